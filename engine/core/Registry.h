@@ -1,0 +1,492 @@
+// The component registry: every component type and data-asset type registers
+// its fields and callable operations once, by name. Scene files set fields and
+// bind buttons through these names; the test driver reads and writes fields
+// and calls operations through them. Nothing else uses strings to reach code.
+//
+//   void Gun::registerType(engine::TypeBuilder<Gun>& t) {
+//       t.field("magazineSize", &Gun::magazineSize);
+//       t.op("Shoot", &Gun::Shoot);
+//   }
+//   RD_REGISTER_COMPONENT(Gun)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class DataAsset;
+struct TypeInfo;
+struct Template;
+
+// What a field or an argument needs to turn a value into a reference: scene
+// files resolve paths inside the file, the driver resolves them in the world.
+class ResolveContext {
+public:
+    virtual ~ResolveContext() = default;
+    virtual World& world() = 0;
+    // The object at a path; null with *error set when there is none.
+    virtual GameObject* object(std::string_view path, std::string* error) = 0;
+    virtual std::shared_ptr<const Template> templateNamed(std::string_view name, std::string* error);
+    virtual std::shared_ptr<DataAsset> asset(std::string_view name, const TypeInfo& type, std::string* error);
+    // How a reference is written back out (for the driver's answers).
+    virtual Value pathOf(const GameObject* object);
+};
+
+// Data assets: shared, authored values such as a gun's data (files under assets/).
+class DataAsset : public Object {
+public:
+    const TypeInfo* type() const { return type_; }
+    const std::string& assetName() const { return assetName_; }
+
+private:
+    friend class Assets;
+    const TypeInfo* type_ = nullptr;
+    std::string assetName_;
+};
+
+template <class T>
+using AssetRef = std::shared_ptr<T>;
+
+// A template: an object tree in data that is copied into the scene at run time.
+struct Template {
+    std::string name;  // e.g. "fx/PaperHole", the file assets/templates/fx/PaperHole.json
+    std::string file;
+    Value root;        // the object description
+};
+using TemplateRef = std::shared_ptr<const Template>;
+
+// Conversion of one C++ field type from and to values. Specialised below for the
+// types fields may have; read answers an error text, empty on success.
+template <class M, class Enable = void>
+struct FieldTraits;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<std::string(Object& self, const Value& v, ResolveContext& ctx)> set;
+    std::function<Value(Object& self, ResolveContext& ctx)> get;
+};
+
+struct OpInfo {
+    std::string name;
+    // "" for no argument, else the argument's type name ("int", "float", "string", "bool").
+    std::string argType;
+    // Runs the operation; answers an error text (wrong or missing argument), empty on success.
+    std::function<std::string(Object& self, const Value* arg, ResolveContext* ctx)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    const std::type_info* cppType = nullptr;
+    // The registered base type's C++ type, when fields are inherited.
+    const std::type_info* baseType = nullptr;
+    bool isAsset = false;
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::unique_ptr<DataAsset>()> createAsset;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    // Searches this type, then its registered bases.
+    const FieldInfo* field(std::string_view name) const;
+    const OpInfo* op(std::string_view name) const;
+    bool isA(const TypeInfo& other) const;
+    const TypeInfo* base() const;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(const std::type_info& type) const;
+    TypeInfo& add(std::string name, const std::type_info& type);
+    std::vector<const TypeInfo*> all() const;
+    // Bases are named at registration and looked up when first needed, since
+    // the order in which files register is not known.
+    void linkBase(TypeInfo& type, const std::type_info& base) { type.baseType = &base; }
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+// The registered type of T, or null when T was never registered.
+template <class T>
+const TypeInfo* typeOf() {
+    return Registry::instance().find(typeid(T));
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeInfo& info() { return info_; }
+
+    // Fields, in declaration order.
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<M>::typeName();
+        f.set = [member](Object& self, const Value& v, ResolveContext& ctx) {
+            return FieldTraits<M>::read(v, static_cast<T&>(self).*member, ctx);
+        };
+        f.get = [member](Object& self, ResolveContext& ctx) {
+            return FieldTraits<M>::write(static_cast<T&>(self).*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field reached through accessors rather than a member.
+    template <class M>
+    TypeBuilder& property(std::string name, M (T::*getter)() const, void (T::*setter)(M)) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<std::decay_t<M>>::typeName();
+        f.set = [setter](Object& self, const Value& v, ResolveContext& ctx) {
+            std::decay_t<M> tmp{};
+            std::string err = FieldTraits<std::decay_t<M>>::read(v, tmp, ctx);
+            if (err.empty()) (static_cast<T&>(self).*setter)(tmp);
+            return err;
+        };
+        f.get = [getter](Object& self, ResolveContext& ctx) {
+            return FieldTraits<std::decay_t<M>>::write((static_cast<T&>(self).*getter)(), ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Operations that buttons, animation events, other parts or the driver call.
+    TypeBuilder& op(std::string name, void (T::*fn)()) {
+        info_.ops.push_back({std::move(name), "",
+                             [fn](Object& self, const Value*, ResolveContext*) {
+                                 (static_cast<T&>(self).*fn)();
+                                 return std::string();
+                             }});
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& op(std::string name, void (T::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        info_.ops.push_back({std::move(name), FieldTraits<Arg>::typeName(),
+                             [fn](Object& self, const Value* arg, ResolveContext* ctx) {
+                                 if (!arg) return std::string("missing argument of type ") +
+                                                  FieldTraits<Arg>::typeName();
+                                 Arg a{};
+                                 std::string err = ctx ? FieldTraits<Arg>::read(*arg, a, *ctx)
+                                                       : FieldTraits<Arg>::readPlain(*arg, a);
+                                 if (!err.empty()) return "argument: " + err;
+                                 (static_cast<T&>(self).*fn)(a);
+                                 return std::string();
+                             }});
+        return *this;
+    }
+    // Operations that start a deferred routine on the component.
+    TypeBuilder& op(std::string name, Routine (T::*fn)()) {
+        info_.ops.push_back({std::move(name), "",
+                             [fn](Object& self, const Value*, ResolveContext*) {
+                                 T& t = static_cast<T&>(self);
+                                 t.startRoutine((t.*fn)());
+                                 return std::string();
+                             }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace detail {
+std::string describeMismatch(const char* expected, const Value& v);
+
+template <class T>
+struct ComponentRegistrar {
+    ComponentRegistrar(const char* name) {
+        TypeInfo& info = Registry::instance().add(name, typeid(T));
+        info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        TypeBuilder<T> b(info);
+        T::registerType(b);
+    }
+};
+template <class T, class Base>
+struct ComponentRegistrarWithBase {
+    ComponentRegistrarWithBase(const char* name) {
+        TypeInfo& info = Registry::instance().add(name, typeid(T));
+        if constexpr (!std::is_abstract_v<T>)
+            info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        Registry::instance().linkBase(info, typeid(Base));
+        TypeBuilder<T> b(info);
+        T::registerType(b);
+    }
+};
+template <class T>
+struct AssetRegistrar {
+    AssetRegistrar(const char* name) {
+        TypeInfo& info = Registry::instance().add(name, typeid(T));
+        info.isAsset = true;
+        info.createAsset = [] { return std::unique_ptr<DataAsset>(new T()); };
+        TypeBuilder<T> b(info);
+        T::registerType(b);
+    }
+};
+}  // namespace detail
+
+#define RD_CONCAT_INNER(a, b) a##b
+#define RD_CONCAT(a, b) RD_CONCAT_INNER(a, b)
+// Registers a component type under its class name.
+#define RD_REGISTER_COMPONENT(Type) \
+    static ::engine::detail::ComponentRegistrar<Type> RD_CONCAT(rdRegistrar_, __LINE__){#Type};
+// Registers a component type that inherits the registered fields of Base.
+#define RD_REGISTER_COMPONENT_BASE(Type, Base)                                            \
+    static ::engine::detail::ComponentRegistrarWithBase<Type, Base> RD_CONCAT(rdRegistrar_, \
+                                                                               __LINE__){#Type};
+// Registers a data-asset type (a file under assets/ read into one instance).
+#define RD_REGISTER_ASSET(Type) \
+    static ::engine::detail::AssetRegistrar<Type> RD_CONCAT(rdRegistrar_, __LINE__){#Type};
+
+// ---- Field types ---------------------------------------------------------
+
+template <>
+struct FieldTraits<bool> {
+    static const char* typeName() { return "bool"; }
+    static std::string readPlain(const Value& v, bool& out) {
+        if (!v.isBool()) return detail::describeMismatch("a boolean", v);
+        out = v.asBool();
+        return {};
+    }
+    static std::string read(const Value& v, bool& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(bool b, ResolveContext&) { return Value(b); }
+};
+
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static const char* typeName() { return "int"; }
+    static std::string readPlain(const Value& v, I& out) {
+        if (!v.isNumber()) return detail::describeMismatch("an integer", v);
+        double d = v.asNumber();
+        if (!v.isInt() && d != static_cast<double>(static_cast<int64_t>(d)))
+            return detail::describeMismatch("an integer", v);
+        out = static_cast<I>(v.asInt());
+        return {};
+    }
+    static std::string read(const Value& v, I& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(I i, ResolveContext&) { return Value(static_cast<int64_t>(i)); }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* typeName() { return "int"; }
+    static std::string readPlain(const Value& v, E& out) {
+        if (!v.isInt()) return detail::describeMismatch("an integer", v);
+        out = static_cast<E>(v.asInt());
+        return {};
+    }
+    static std::string read(const Value& v, E& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(E e, ResolveContext&) { return Value(static_cast<int64_t>(e)); }
+};
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static const char* typeName() { return "float"; }
+    static std::string readPlain(const Value& v, F& out) {
+        if (!v.isNumber()) return detail::describeMismatch("a number", v);
+        out = static_cast<F>(v.asNumber());
+        return {};
+    }
+    static std::string read(const Value& v, F& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(F f, ResolveContext&) { return Value(static_cast<double>(f)); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static const char* typeName() { return "string"; }
+    static std::string readPlain(const Value& v, std::string& out) {
+        if (!v.isString()) return detail::describeMismatch("a string", v);
+        out = v.asString();
+        return {};
+    }
+    static std::string read(const Value& v, std::string& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
+    static Value write(const std::string& s, ResolveContext&) { return Value(s); }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static const char* typeName() { return "vector3"; }
+    static std::string readPlain(const Value& v, Vec3& out) {
+        auto r = v.asVec3();
+        if (!r) return detail::describeMismatch("an array of 3 numbers", v);
+        out = *r;
+        return {};
+    }
+    static std::string read(const Value& v, Vec3& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(Vec3 x, ResolveContext&) { return Value(x); }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+    static const char* typeName() { return "vector2"; }
+    static std::string readPlain(const Value& v, Vec2& out) {
+        auto r = v.asVec2();
+        if (!r) return detail::describeMismatch("an array of 2 numbers", v);
+        out = *r;
+        return {};
+    }
+    static std::string read(const Value& v, Vec2& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(Vec2 x, ResolveContext&) { return Value(x); }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static const char* typeName() { return "color"; }
+    static std::string readPlain(const Value& v, Color& out) {
+        auto r = v.asColor();
+        if (!r) return detail::describeMismatch("an array of 3 or 4 numbers", v);
+        out = *r;
+        return {};
+    }
+    static std::string read(const Value& v, Color& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(Color c, ResolveContext&) { return Value(c); }
+};
+
+// A reference to a scene object: written as the object's path.
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static const char* typeName() { return "object"; }
+    static std::string readPlain(const Value&, Ref<GameObject>&) {
+        return "an object reference needs a scene to look it up in";
+    }
+    static std::string read(const Value& v, Ref<GameObject>& out, ResolveContext& ctx) {
+        if (v.isNull()) {
+            out = nullptr;
+            return {};
+        }
+        if (!v.isString()) return detail::describeMismatch("an object path or null", v);
+        std::string err;
+        GameObject* o = ctx.object(v.asString(), &err);
+        if (!o) return err;
+        out = o;
+        return {};
+    }
+    static Value write(const Ref<GameObject>& r, ResolveContext& ctx) { return ctx.pathOf(r.get()); }
+};
+
+// A reference to a component: written as the path of its object; the first
+// component of that type on the object is taken.
+template <class C>
+struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static const char* typeName() {
+        const TypeInfo* t = typeOf<C>();
+        return t ? t->name.c_str() : "component";
+    }
+    static std::string readPlain(const Value&, Ref<C>&) {
+        return "a component reference needs a scene to look it up in";
+    }
+    static std::string read(const Value& v, Ref<C>& out, ResolveContext& ctx) {
+        if (v.isNull()) {
+            out = nullptr;
+            return {};
+        }
+        if (!v.isString()) return detail::describeMismatch("an object path or null", v);
+        std::string err;
+        GameObject* o = ctx.object(v.asString(), &err);
+        if (!o) return err;
+        C* c = o->getComponent<C>();
+        if (!c) return "object '" + v.asString() + "' has no " + typeName() + " component";
+        out = c;
+        return {};
+    }
+    static Value write(const Ref<C>& r, ResolveContext& ctx) {
+        C* c = r.get();
+        return ctx.pathOf(c ? &c->gameObject() : nullptr);
+    }
+};
+
+template <>
+struct FieldTraits<TemplateRef> {
+    static const char* typeName() { return "template"; }
+    static std::string readPlain(const Value&, TemplateRef&) { return "templates need the assets"; }
+    static std::string read(const Value& v, TemplateRef& out, ResolveContext& ctx) {
+        if (v.isNull()) {
+            out = nullptr;
+            return {};
+        }
+        if (!v.isString()) return detail::describeMismatch("a template name or null", v);
+        std::string err;
+        out = ctx.templateNamed(v.asString(), &err);
+        return out ? std::string() : err;
+    }
+    static Value write(const TemplateRef& t, ResolveContext&) { return t ? Value(t->name) : Value(); }
+};
+
+template <class A>
+struct FieldTraits<AssetRef<A>, std::enable_if_t<std::is_base_of_v<DataAsset, A>>> {
+    static const char* typeName() {
+        const TypeInfo* t = typeOf<A>();
+        return t ? t->name.c_str() : "asset";
+    }
+    static std::string readPlain(const Value&, AssetRef<A>&) { return "assets need the assets folder"; }
+    static std::string read(const Value& v, AssetRef<A>& out, ResolveContext& ctx) {
+        if (v.isNull()) {
+            out = nullptr;
+            return {};
+        }
+        if (!v.isString()) return detail::describeMismatch("an asset name or null", v);
+        const TypeInfo* t = typeOf<A>();
+        if (!t) return "asset type is not registered";
+        std::string err;
+        auto a = ctx.asset(v.asString(), *t, &err);
+        if (!a) return err;
+        out = std::static_pointer_cast<A>(a);
+        return {};
+    }
+    static Value write(const AssetRef<A>& a, ResolveContext&) {
+        return a ? Value(a->assetName()) : Value();
+    }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static std::string typeNameStore() { return std::string("list of ") + FieldTraits<E>::typeName(); }
+    static const char* typeName() {
+        static const std::string n = typeNameStore();
+        return n.c_str();
+    }
+    static std::string readPlain(const Value& v, std::vector<E>& out) {
+        if (!v.isArray()) return detail::describeMismatch("an array", v);
+        std::vector<E> tmp(v.asArray().size());
+        for (size_t i = 0; i < tmp.size(); ++i) {
+            std::string err = FieldTraits<E>::readPlain(v.asArray()[i], tmp[i]);
+            if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+        }
+        out = std::move(tmp);
+        return {};
+    }
+    static std::string read(const Value& v, std::vector<E>& out, ResolveContext& ctx) {
+        if (!v.isArray()) return detail::describeMismatch("an array", v);
+        std::vector<E> tmp(v.asArray().size());
+        for (size_t i = 0; i < tmp.size(); ++i) {
+            std::string err = FieldTraits<E>::read(v.asArray()[i], tmp[i], ctx);
+            if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+        }
+        out = std::move(tmp);
+        return {};
+    }
+    static Value write(const std::vector<E>& xs, ResolveContext& ctx) {
+        Value::Array a;
+        for (const E& x : xs) a.push_back(FieldTraits<E>::write(x, ctx));
+        return Value(std::move(a));
+    }
+};
+
+}  // namespace engine
