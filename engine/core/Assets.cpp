@@ -60,16 +60,19 @@ const std::vector<BuildEntry>& Assets::buildList() {
         const Value* name = s.find("name");
         const Value* f = s.find("file");
         if (!name || !name->isString() || !f || !f->isString())
-            return fail("build.json: scenes[" + std::to_string(i) + "]: needs \"name\" and \"file\" strings");
+            return fail("build.json: scenes[" + std::to_string(i) +
+                        "]: needs \"name\" and \"file\" strings");
         buildList_.push_back({name->asString(), f->asString()});
     }
     if (const Value* layers = v->find("layers")) {
-        if (!layers->isObject()) return fail("build.json: \"layers\" must map layer numbers to names");
+        if (!layers->isObject())
+            return fail("build.json: \"layers\" must map layer numbers to names");
         for (const auto& [k, n] : layers->asObject()) {
             char* end = nullptr;
             long idx = std::strtol(k.c_str(), &end, 10);
             if (*end != '\0' || idx < 0 || idx > 31 || !n.isString())
-                return fail("build.json: layers." + k + ": expected a layer number 0 to 31 naming a string");
+                return fail("build.json: layers." + k +
+                            ": expected a layer number 0 to 31 naming a string");
             layerNames_[static_cast<size_t>(idx)] = n.asString();
         }
     }

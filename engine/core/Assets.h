@@ -42,7 +42,8 @@ public:
     // assets/templates/<name>.json
     TemplateRef templateNamed(std::string_view name, std::string* error);
     // assets/data/<name>.json, holding {"type": ..., "fields": {...}}.
-    std::shared_ptr<DataAsset> asset(std::string_view name, const TypeInfo& type, std::string* error);
+    std::shared_ptr<DataAsset> asset(std::string_view name, const TypeInfo& type,
+                                     std::string* error);
 
     // Templates made in code (tests, tools).
     void addTemplate(std::string name, Value root);

@@ -23,8 +23,14 @@ void Component::setEnabled(bool enabled) {
         world().runDisable(*this);
 }
 
-RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
-void Component::stopRoutine(RoutineId id) { world().stopRoutine(*this, id); }
-void Component::stopAllRoutines() { world().stopRoutines(*this); }
+RoutineId Component::startRoutine(Routine routine) {
+    return world().startRoutine(*this, std::move(routine));
+}
+void Component::stopRoutine(RoutineId id) {
+    world().stopRoutine(*this, id);
+}
+void Component::stopAllRoutines() {
+    world().stopRoutines(*this);
+}
 
 }  // namespace engine

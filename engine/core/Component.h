@@ -24,7 +24,9 @@ public:
     World& world() const { return object_->world(); }
     const std::string& name() const { return object_->name(); }
     template <class T>
-    T* getComponent() const { return object_->getComponent<T>(); }
+    T* getComponent() const {
+        return object_->getComponent<T>();
+    }
 
     // The registered type, or null for a component type that was never registered.
     const TypeInfo* type() const { return type_; }

@@ -57,7 +57,8 @@ void GameObject::setActiveInHierarchy(bool active) {
 
 void GameObject::moveToScene(Scene* scene) {
     scene_ = scene;
-    for (Transform* c : transform_.children()) c->gameObject().moveToScene(scene);
+    for (Transform* c : transform_.children())
+        c->gameObject().moveToScene(scene);
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {

@@ -66,7 +66,8 @@ public:
             if (T* c = t->gameObject().getComponent<T>()) return c;
         return nullptr;
     }
-    // This object first, then its descendants depth-first (active ones only unless includeInactive).
+    // This object first, then its descendants depth-first (active ones only unless
+    // includeInactive).
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;

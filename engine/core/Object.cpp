@@ -39,7 +39,9 @@ Object::Object() {
     generation_ = s.generation;
 }
 
-Object::~Object() { retireHandle(); }
+Object::~Object() {
+    retireHandle();
+}
 
 void Object::retireHandle() {
     if (!alive_) return;

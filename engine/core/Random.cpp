@@ -11,11 +11,14 @@ static uint64_t splitmix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 void Random::reseed(uint64_t seed) {
     uint64_t x = seed;
-    for (auto& s : state_) s = splitmix(x);
+    for (auto& s : state_)
+        s = splitmix(x);
 }
 
 uint64_t Random::next() {

@@ -32,7 +32,8 @@ TypeInfo& Registry::add(std::string name, const std::type_info& type) {
 
 std::vector<const TypeInfo*> Registry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 
@@ -60,7 +61,8 @@ bool TypeInfo::isA(const TypeInfo& other) const {
     return false;
 }
 
-std::shared_ptr<const Template> ResolveContext::templateNamed(std::string_view name, std::string* error) {
+std::shared_ptr<const Template> ResolveContext::templateNamed(std::string_view name,
+                                                              std::string* error) {
     return world().assets().templateNamed(name, error);
 }
 

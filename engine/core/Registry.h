@@ -37,8 +37,10 @@ public:
     virtual World& world() = 0;
     // The object at a path; null with *error set when there is none.
     virtual GameObject* object(std::string_view path, std::string* error) = 0;
-    virtual std::shared_ptr<const Template> templateNamed(std::string_view name, std::string* error);
-    virtual std::shared_ptr<DataAsset> asset(std::string_view name, const TypeInfo& type, std::string* error);
+    virtual std::shared_ptr<const Template> templateNamed(std::string_view name,
+                                                          std::string* error);
+    virtual std::shared_ptr<DataAsset> asset(std::string_view name, const TypeInfo& type,
+                                             std::string* error);
     // How a reference is written back out (for the driver's answers).
     virtual Value pathOf(const GameObject* object);
 };
@@ -62,7 +64,7 @@ using AssetRef = std::shared_ptr<T>;
 struct Template {
     std::string name;  // e.g. "fx/PaperHole", the file assets/templates/fx/PaperHole.json
     std::string file;
-    Value root;        // the object description
+    Value root;  // the object description
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
@@ -167,11 +169,11 @@ public:
 
     // Operations that buttons, animation events, other parts or the driver call.
     TypeBuilder& op(std::string name, void (T::*fn)()) {
-        info_.ops.push_back({std::move(name), "",
-                             [fn](Object& self, const Value*, ResolveContext*) {
-                                 (static_cast<T&>(self).*fn)();
-                                 return std::string();
-                             }});
+        info_.ops.push_back(
+            {std::move(name), "", [fn](Object& self, const Value*, ResolveContext*) {
+                 (static_cast<T&>(self).*fn)();
+                 return std::string();
+             }});
         return *this;
     }
     template <class A>
@@ -179,8 +181,9 @@ public:
         using Arg = std::remove_cvref_t<A>;
         info_.ops.push_back({std::move(name), FieldTraits<Arg>::typeName(),
                              [fn](Object& self, const Value* arg, ResolveContext* ctx) {
-                                 if (!arg) return std::string("missing argument of type ") +
-                                                  FieldTraits<Arg>::typeName();
+                                 if (!arg)
+                                     return std::string("missing argument of type ") +
+                                            FieldTraits<Arg>::typeName();
                                  Arg a{};
                                  std::string err = ctx ? FieldTraits<Arg>::read(*arg, a, *ctx)
                                                        : FieldTraits<Arg>::readPlain(*arg, a);
@@ -192,12 +195,12 @@ public:
     }
     // Operations that start a deferred routine on the component.
     TypeBuilder& op(std::string name, Routine (T::*fn)()) {
-        info_.ops.push_back({std::move(name), "",
-                             [fn](Object& self, const Value*, ResolveContext*) {
-                                 T& t = static_cast<T&>(self);
-                                 t.startRoutine((t.*fn)());
-                                 return std::string();
-                             }});
+        info_.ops.push_back(
+            {std::move(name), "", [fn](Object& self, const Value*, ResolveContext*) {
+                 T& t = static_cast<T&>(self);
+                 t.startRoutine((t.*fn)());
+                 return std::string();
+             }});
         return *this;
     }
 
@@ -246,9 +249,9 @@ struct AssetRegistrar {
 #define RD_REGISTER_COMPONENT(Type) \
     static ::engine::detail::ComponentRegistrar<Type> RD_CONCAT(rdRegistrar_, __LINE__){#Type};
 // Registers a component type that inherits the registered fields of Base.
-#define RD_REGISTER_COMPONENT_BASE(Type, Base)                                            \
+#define RD_REGISTER_COMPONENT_BASE(Type, Base)                                              \
     static ::engine::detail::ComponentRegistrarWithBase<Type, Base> RD_CONCAT(rdRegistrar_, \
-                                                                               __LINE__){#Type};
+                                                                              __LINE__){#Type};
 // Registers a data-asset type (a file under assets/ read into one instance).
 #define RD_REGISTER_ASSET(Type) \
     static ::engine::detail::AssetRegistrar<Type> RD_CONCAT(rdRegistrar_, __LINE__){#Type};
@@ -263,7 +266,9 @@ struct FieldTraits<bool> {
         out = v.asBool();
         return {};
     }
-    static std::string read(const Value& v, bool& out, ResolveContext&) { return readPlain(v, out); }
+    static std::string read(const Value& v, bool& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
     static Value write(bool b, ResolveContext&) { return Value(b); }
 };
 
@@ -329,7 +334,9 @@ struct FieldTraits<Vec3> {
         out = *r;
         return {};
     }
-    static std::string read(const Value& v, Vec3& out, ResolveContext&) { return readPlain(v, out); }
+    static std::string read(const Value& v, Vec3& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
     static Value write(Vec3 x, ResolveContext&) { return Value(x); }
 };
 
@@ -342,7 +349,9 @@ struct FieldTraits<Vec2> {
         out = *r;
         return {};
     }
-    static std::string read(const Value& v, Vec2& out, ResolveContext&) { return readPlain(v, out); }
+    static std::string read(const Value& v, Vec2& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
     static Value write(Vec2 x, ResolveContext&) { return Value(x); }
 };
 
@@ -355,7 +364,9 @@ struct FieldTraits<Color> {
         out = *r;
         return {};
     }
-    static std::string read(const Value& v, Color& out, ResolveContext&) { return readPlain(v, out); }
+    static std::string read(const Value& v, Color& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
     static Value write(Color c, ResolveContext&) { return Value(c); }
 };
 
@@ -378,7 +389,9 @@ struct FieldTraits<Ref<GameObject>> {
         out = o;
         return {};
     }
-    static Value write(const Ref<GameObject>& r, ResolveContext& ctx) { return ctx.pathOf(r.get()); }
+    static Value write(const Ref<GameObject>& r, ResolveContext& ctx) {
+        return ctx.pathOf(r.get());
+    }
 };
 
 // A reference to a component: written as the path of its object; the first
@@ -426,7 +439,9 @@ struct FieldTraits<TemplateRef> {
         out = ctx.templateNamed(v.asString(), &err);
         return out ? std::string() : err;
     }
-    static Value write(const TemplateRef& t, ResolveContext&) { return t ? Value(t->name) : Value(); }
+    static Value write(const TemplateRef& t, ResolveContext&) {
+        return t ? Value(t->name) : Value();
+    }
 };
 
 template <class A>
@@ -435,7 +450,9 @@ struct FieldTraits<AssetRef<A>, std::enable_if_t<std::is_base_of_v<DataAsset, A>
         const TypeInfo* t = typeOf<A>();
         return t ? t->name.c_str() : "asset";
     }
-    static std::string readPlain(const Value&, AssetRef<A>&) { return "assets need the assets folder"; }
+    static std::string readPlain(const Value&, AssetRef<A>&) {
+        return "assets need the assets folder";
+    }
     static std::string read(const Value& v, AssetRef<A>& out, ResolveContext& ctx) {
         if (v.isNull()) {
             out = nullptr;
@@ -457,7 +474,9 @@ struct FieldTraits<AssetRef<A>, std::enable_if_t<std::is_base_of_v<DataAsset, A>
 
 template <class E>
 struct FieldTraits<std::vector<E>> {
-    static std::string typeNameStore() { return std::string("list of ") + FieldTraits<E>::typeName(); }
+    static std::string typeNameStore() {
+        return std::string("list of ") + FieldTraits<E>::typeName();
+    }
     static const char* typeName() {
         static const std::string n = typeNameStore();
         return n.c_str();
@@ -484,7 +503,8 @@ struct FieldTraits<std::vector<E>> {
     }
     static Value write(const std::vector<E>& xs, ResolveContext& ctx) {
         Value::Array a;
-        for (const E& x : xs) a.push_back(FieldTraits<E>::write(x, ctx));
+        for (const E& x : xs)
+            a.push_back(FieldTraits<E>::write(x, ctx));
         return Value(std::move(a));
     }
 };

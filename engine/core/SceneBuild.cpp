@@ -59,9 +59,13 @@ std::unique_ptr<SceneBuild> SceneBuild::forTemplate(World& world, Scene& scene, 
     return b;
 }
 
-size_t SceneBuild::total() const { return plan_.size(); }
+size_t SceneBuild::total() const {
+    return plan_.size();
+}
 
-std::string SceneBuild::where(const Planned& p) const { return p.file + ": " + p.path; }
+std::string SceneBuild::where(const Planned& p) const {
+    return p.file + ": " + p.path;
+}
 
 static std::string checkKeys(const Value& v, std::initializer_list<const char*> allowed) {
     for (const auto& [k, _] : v.asObject()) {
@@ -79,7 +83,9 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
         *error = file + ": " + path + ": " + msg;
         return false;
     };
-    if (!v.isObject()) return fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object description must be a JSON object");
+    if (!v.isObject())
+        return fail(parentPath.empty() ? "(root)" : parentPath + "/?",
+                    "an object description must be a JSON object");
     std::string err = checkKeys(v, {"name", "tag", "layer", "active", "position", "rotation",
                                     "scale", "components", "children", "template"});
     const Value* nameV = v.find("name");
@@ -94,9 +100,11 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
     const Value* override = nullptr;
     std::string baseFile = file;
     if (tplV) {
-        if (!tplV->isString()) return fail(parentPath + "/" + name, "template: expected a template name");
+        if (!tplV->isString())
+            return fail(parentPath + "/" + name, "template: expected a template name");
         if (depth >= kMaxTemplateDepth)
-            return fail(parentPath + "/" + name, "templates nest too deeply (a template that contains itself?)");
+            return fail(parentPath + "/" + name,
+                        "templates nest too deeply (a template that contains itself?)");
         std::string terr;
         TemplateRef t = world_.assets().templateNamed(tplV->asString(), &terr);
         if (!t) return fail(parentPath + "/" + name, "template: " + terr);
@@ -104,20 +112,23 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
         base = &t->root;
         override = &v;
         baseFile = t->file;
-        if (!base->isObject()) return fail(parentPath + "/" + name, "template is not an object description");
+        if (!base->isObject())
+            return fail(parentPath + "/" + name, "template is not an object description");
         if (!nameV) {
             const Value* tn = base->find("name");
             if (tn && tn->isString()) name = tn->asString();
         }
     }
-    if (name.empty()) return fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object needs a name");
+    if (name.empty())
+        return fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object needs a name");
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (!err.empty()) return fail(path, err);
     if (override) {
         std::string e2 = checkKeys(*base, {"name", "tag", "layer", "active", "position", "rotation",
                                            "scale", "components", "children", "template"});
         if (!e2.empty()) return fail(path, baseFile + ": " + e2);
-        if (base->find("template")) return fail(path, baseFile + ": a template cannot itself be a template copy");
+        if (base->find("template"))
+            return fail(path, baseFile + ": a template cannot itself be a template copy");
     }
 
     int index = static_cast<int>(plan_.size());
@@ -155,12 +166,16 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
             const Value* t = c.find("type");
             if (!t || !t->isString()) return fail(path, at + ": needs a \"type\" string");
             const TypeInfo* type = Registry::instance().find(t->asString());
-            if (!type || type->isAsset) return fail(path, at + ": unknown component type '" + t->asString() + "'");
-            if (!type->createComponent) return fail(path, at + ": component type '" + t->asString() + "' cannot be created");
+            if (!type || type->isAsset)
+                return fail(path, at + ": unknown component type '" + t->asString() + "'");
+            if (!type->createComponent)
+                return fail(path,
+                            at + ": component type '" + t->asString() + "' cannot be created");
             const Value* en = c.find("enabled");
             if (en && !en->isBool()) return fail(path, at + ".enabled: expected a boolean");
             const Value* fields = c.find("fields");
-            if (fields && !fields->isObject()) return fail(path, at + ".fields: expected an object");
+            if (fields && !fields->isObject())
+                return fail(path, at + ".fields: expected an object");
             size_t slot = p.components.size();
             if (merging) {
                 for (size_t k = 0; k < matched.size(); ++k)
@@ -175,8 +190,7 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
             } else if (en) {
                 p.components[slot].enabled = en->asBool();
             }
-            if (fields)
-                fields_.push_back({index, slot, fields, listScope, listFile});
+            if (fields) fields_.push_back({index, slot, fields, listScope, listFile});
         }
         return true;
     };
@@ -280,13 +294,15 @@ bool SceneBuild::createSome(size_t count, std::string* error) {
     size_t end = std::min(plan_.size(), next_ + count);
     for (; next_ < end; ++next_) {
         Planned& p = plan_[next_];
-        std::string name = p.path.substr(p.path.rfind('/') == std::string::npos ? 0 : p.path.rfind('/') + 1);
+        std::string name =
+            p.path.substr(p.path.rfind('/') == std::string::npos ? 0 : p.path.rfind('/') + 1);
         auto obj = std::make_unique<GameObject>(world_, name);
         GameObject* o = obj.get();
         o->scene_ = &scene_;
         world_.adoptObject(std::move(obj));
         made_.push_back(o);
-        Transform* parent = p.parent >= 0 ? &made_[static_cast<size_t>(p.parent)]->transform() : parent_;
+        Transform* parent =
+            p.parent >= 0 ? &made_[static_cast<size_t>(p.parent)]->transform() : parent_;
         o->transform().attachTo(parent);
         if (p.parent < 0) roots_.push_back(o);
         std::string err = readHeader(world_, *p.spec, *o);

@@ -22,7 +22,8 @@ bool Transform::isChildOf(const Transform* ancestor) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -111,7 +112,8 @@ void Transform::attachTo(Transform* parent, int index) {
         auto& list = parent->children_;
         size_t at = index < 0 ? list.size() : std::min(list.size(), static_cast<size_t>(index));
         list.insert(list.begin() + static_cast<long>(at), this);
-        for (size_t i = at; i < list.size(); ++i) list[i]->siblingIndex_ = static_cast<int>(i);
+        for (size_t i = at; i < list.size(); ++i)
+            list[i]->siblingIndex_ = static_cast<int>(i);
         parent_ = parent;
     } else if (Scene* s = owner_->scene()) {
         auto& roots = s->roots_;
@@ -127,7 +129,8 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     Quat r = rotation();
     Vec3 s = lossyScale();
     detachFromParent();
-    if (parent && parent->owner_->scene() != owner_->scene()) owner_->moveToScene(parent->owner_->scene());
+    if (parent && parent->owner_->scene() != owner_->scene())
+        owner_->moveToScene(parent->owner_->scene());
     attachTo(parent);
     if (keepWorldPose) {
         setPosition(p);

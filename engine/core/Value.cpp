@@ -69,12 +69,14 @@ static Value fromJson(const nlohmann::json& j) {
         case nlohmann::json::value_t::array: {
             Value::Array a;
             a.reserve(j.size());
-            for (const auto& e : j) a.push_back(fromJson(e));
+            for (const auto& e : j)
+                a.push_back(fromJson(e));
             return Value(std::move(a));
         }
         case nlohmann::json::value_t::object: {
             Value::Object o;
-            for (auto it = j.begin(); it != j.end(); ++it) o.emplace(it.key(), fromJson(it.value()));
+            for (auto it = j.begin(); it != j.end(); ++it)
+                o.emplace(it.key(), fromJson(it.value()));
             return Value(std::move(o));
         }
         default:
@@ -95,11 +97,13 @@ static nlohmann::json toJsonValue(const Value& v) {
     if (v.isString()) return v.asString();
     if (v.isArray()) {
         nlohmann::json a = nlohmann::json::array();
-        for (const Value& e : v.asArray()) a.push_back(toJsonValue(e));
+        for (const Value& e : v.asArray())
+            a.push_back(toJsonValue(e));
         return a;
     }
     nlohmann::json o = nlohmann::json::object();
-    for (const auto& [k, e] : v.asObject()) o[k] = toJsonValue(e);
+    for (const auto& [k, e] : v.asObject())
+        o[k] = toJsonValue(e);
     return o;
 }
 

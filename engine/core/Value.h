@@ -46,8 +46,12 @@ public:
     bool isObject() const { return std::holds_alternative<std::shared_ptr<Object>>(data_); }
 
     bool asBool() const { return std::get<bool>(data_); }
-    int64_t asInt() const { return isInt() ? std::get<int64_t>(data_) : static_cast<int64_t>(std::get<double>(data_)); }
-    double asNumber() const { return isInt() ? static_cast<double>(std::get<int64_t>(data_)) : std::get<double>(data_); }
+    int64_t asInt() const {
+        return isInt() ? std::get<int64_t>(data_) : static_cast<int64_t>(std::get<double>(data_));
+    }
+    double asNumber() const {
+        return isInt() ? static_cast<double>(std::get<int64_t>(data_)) : std::get<double>(data_);
+    }
     const std::string& asString() const { return std::get<std::string>(data_); }
     const Array& asArray() const { return *std::get<std::shared_ptr<Array>>(data_); }
     const Object& asObject() const { return *std::get<std::shared_ptr<Object>>(data_); }

@@ -46,7 +46,8 @@ World::~World() {
     }
     freeDestroyed();
     objects_.clear();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    while (!serviceOrder_.empty())
+        serviceOrder_.pop_back();
 }
 
 // ---- Objects -------------------------------------------------------------
@@ -106,7 +107,8 @@ void World::activate(GameObject& root) {
     visit(root, mark);
     for (GameObject* o : order) {
         if (!o->alive() || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) runAwakeAndEnable(*o->components_[i]);
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            runAwakeAndEnable(*o->components_[i]);
     }
 }
 
@@ -144,7 +146,8 @@ void World::destroyNow(GameObject* o, bool unloading) {
             c->destroyed_ = true;
             c->retireHandle();
         }
-        for (auto& s : serviceOrder_) s->objectDestroyed(*this, *x);
+        for (auto& s : serviceOrder_)
+            s->objectDestroyed(*this, *x);
         unindexName(x);
         unindexTag(x);
         x->retireHandle();
@@ -206,15 +209,20 @@ void World::freeDestroyed() {
             break;
         }
     if (deadObjects)
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
+            objects_.end());
 }
 
 // ---- Look-ups ------------------------------------------------------------
 
-void World::indexName(GameObject* o) { byName_[o->name()].push_back(o); }
-void World::indexTag(GameObject* o) { byTag_[o->tag()].push_back(o); }
+void World::indexName(GameObject* o) {
+    byName_[o->name()].push_back(o);
+}
+void World::indexTag(GameObject* o) {
+    byTag_[o->tag()].push_back(o);
+}
 
 static void unindex(auto& map, const std::string& key, GameObject* o) {
     auto it = map.find(key);
@@ -224,13 +232,18 @@ static void unindex(auto& map, const std::string& key, GameObject* o) {
     if (v.empty()) map.erase(it);
 }
 
-void World::unindexName(GameObject* o) { unindex(byName_, o->name(), o); }
-void World::unindexTag(GameObject* o) { unindex(byTag_, o->tag(), o); }
+void World::unindexName(GameObject* o) {
+    unindex(byName_, o->name(), o);
+}
+void World::unindexTag(GameObject* o) {
+    unindex(byTag_, o->tag(), o);
+}
 
 bool World::before(const GameObject* a, const GameObject* b) const {
     auto key = [this](const GameObject* o) {
         std::vector<int> k;
-        for (const Transform* t = &o->transform(); t; t = t->parent()) k.push_back(t->siblingIndex());
+        for (const Transform* t = &o->transform(); t; t = t->parent())
+            k.push_back(t->siblingIndex());
         k.push_back(o->scene() == &kept_ ? 0 : (o->scene() == active_.get() ? 1 : 2));
         std::reverse(k.begin(), k.end());
         return k;
@@ -292,11 +305,13 @@ GameObject* World::findPath(std::string_view path, std::string* error) const {
     else
         o = findNamed(first);
     if (!o) {
-        if (error) *error = "no active object " + std::string(first[0] == '#' ? "tagged " : "named ") +
-                            "'" + std::string(first[0] == '#' ? first.substr(1) : first) + "'";
+        if (error)
+            *error = "no active object " + std::string(first[0] == '#' ? "tagged " : "named ") +
+                     "'" + std::string(first[0] == '#' ? first.substr(1) : first) + "'";
         return nullptr;
     }
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     while (slash != std::string_view::npos) {
         slash = rest.find('/');
         std::string_view seg = rest.substr(0, slash);
@@ -336,7 +351,8 @@ GameObject* World::instantiate(const TemplateRef& t, Transform* parent) {
     return root;
 }
 
-GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation,
+                               Transform* parent) {
     if (!t) return instantiate(t, parent);
     Scene* scene = parent ? parent->gameObject().scene() : active_.get();
     auto build = SceneBuild::forTemplate(*this, *scene, t->file, t->root, parent);
@@ -414,11 +430,12 @@ std::shared_ptr<AsyncOperation> World::loadSceneAsync(int buildIndex) {
     p->file = list[static_cast<size_t>(buildIndex)].file;
     std::string full = assets_->folder() + "/" + p->file;
     // Reading and parsing the file needs nothing from the world, so it runs off the frame thread.
-    p->parse = std::async(std::launch::async, [full] {
-        std::string err;
-        auto v = Assets::readFile(full, &err);
-        return std::make_pair(v, err);
-    });
+    p->parse =
+        std::async(settings_.parseOffThread ? std::launch::async : std::launch::deferred, [full] {
+            std::string err;
+            auto v = Assets::readFile(full, &err);
+            return std::make_pair(v, err);
+        });
     asyncLoads_.push_back(std::move(p));
     return op;
 }
@@ -498,7 +515,7 @@ void World::runPendingLoads() {
     };
     switch (p.stage) {
         case PendingAsync::Stage::Parsing: {
-            if (p.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            if (p.parse.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
             auto [root, err] = p.parse.get();
             if (!root) return fail(err);
             assets_->remember(p.file, root);
@@ -514,10 +531,12 @@ void World::runPendingLoads() {
         }
         case PendingAsync::Stage::Building: {
             std::string err;
-            bool done = p.build->createSome(static_cast<size_t>(std::max(1, settings_.objectsPerLoadSlice)), &err);
+            bool done = p.build->createSome(
+                static_cast<size_t>(std::max(1, settings_.objectsPerLoadSlice)), &err);
             if (!err.empty()) return fail(err);
             size_t total = std::max<size_t>(1, p.build->total());
-            p.op->progress_ = 0.1f + 0.8f * static_cast<float>(p.build->created()) / static_cast<float>(total);
+            p.op->progress_ =
+                0.1f + 0.8f * static_cast<float>(p.build->created()) / static_cast<float>(total);
             if (done) {
                 if (!p.build->resolveFields(&err)) return fail(err);
                 p.op->progress_ = 0.9f;
@@ -643,9 +662,10 @@ void World::runRoutines() {
         }
         if (due) resumeRoutine(e);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(),
+                       [](const std::unique_ptr<RoutineEntry>& e) { return !e->handle; }),
+        routines_.end());
 }
 
 // ---- The frame -----------------------------------------------------------
@@ -685,11 +705,13 @@ void World::step(double realSeconds) {
         fixedTime_ = static_cast<double>(fixedSteps_) * fixedDt;
         inFixedStep_ = true;
         runStep("fixedUpdate", &Component::fixedUpdate);
-        for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->physicsStep(*this, fixedDt);
+        for (size_t i = 0; i < serviceOrder_.size(); ++i)
+            serviceOrder_[i]->physicsStep(*this, fixedDt);
         inFixedStep_ = false;
     }
 
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->input(*this);
+    for (size_t i = 0; i < serviceOrder_.size(); ++i)
+        serviceOrder_[i]->input(*this);
 
     runStarts();
     runStep("update", &Component::update);
@@ -706,15 +728,18 @@ void World::step(double realSeconds) {
         }
     }
 
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->animate(*this, dt);
+    for (size_t i = 0; i < serviceOrder_.size(); ++i)
+        serviceOrder_[i]->animate(*this, dt);
 
     runStep("lateUpdate", &Component::lateUpdate);
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->render(*this);
+    for (size_t i = 0; i < serviceOrder_.size(); ++i)
+        serviceOrder_[i]->render(*this);
 
     freeDestroyed();
     runPendingLoads();
     freeDestroyed();
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->endFrame(*this);
+    for (size_t i = 0; i < serviceOrder_.size(); ++i)
+        serviceOrder_[i]->endFrame(*this);
 }
 
 }  // namespace engine

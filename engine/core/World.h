@@ -95,6 +95,10 @@ struct WorldSettings {
     double maximumDeltaTime = 1.0 / 3.0;
     // Objects built per frame by a background load.
     int objectsPerLoadSlice = 200;
+    // Background loads read and parse the scene file on another thread. Off,
+    // the first slice parses it on the frame thread, so a test sees the same
+    // frames every run.
+    bool parseOffThread = true;
 };
 
 class World {
@@ -132,14 +136,16 @@ public:
         std::vector<T*> out;
         forEachObject([&](GameObject& o) {
             if (o.activeInHierarchy())
-                for (T* c : o.getComponents<T>()) out.push_back(c);
+                for (T* c : o.getComponents<T>())
+                    out.push_back(c);
         });
         return out;
     }
     template <class F>
     void forEachObject(F&& f) const {
         for (const Scene* s : {&kept_, &*active_})
-            for (GameObject* r : s->roots()) visit(*r, f);
+            for (GameObject* r : s->roots())
+                visit(*r, f);
     }
 
     // Copies a template into the scene, at a world position and rotation, under an optional parent.
@@ -242,7 +248,8 @@ private:
     template <class F>
     static void visit(GameObject& o, F& f) {
         f(o);
-        for (Transform* c : o.transform().children()) visit(c->gameObject(), f);
+        for (Transform* c : o.transform().children())
+            visit(c->gameObject(), f);
     }
 
     // Lifecycle.
