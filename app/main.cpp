@@ -1,7 +1,34 @@
-// Range Day's executable: reads the command line and runs the game.
+// rangeday: the game in a window, or headless for the test driver and the autoplay bot.
 #include <cstdio>
+#include <iostream>
 
-int main() {
-    std::puts("Range Day");
+#include "app/Driver.h"
+#include "app/Host.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::string err;
+    auto options = app::parseOptions(argc, argv, &err);
+    if (!options) {
+        std::fprintf(stderr, "rangeday: %s\n%s", err.c_str(), app::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+    app::Host host(*options);
+    std::string startError = host.start();
+    if (!startError.empty()) {
+        std::fprintf(stderr, "rangeday: %s\n", startError.c_str());
+        if (!options->drive) return 1;
+    }
+    if (options->drive) {
+        // Answers are the only thing on standard output.
+        std::ios::sync_with_stdio(false);
+        app::Driver driver(host);
+        return driver.run(std::cin, std::cout);
+    }
+    std::fprintf(stderr, "rangeday: nothing to do yet; try --headless --drive\n");
     return 0;
 }

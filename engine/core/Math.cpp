@@ -51,7 +51,8 @@ static float wrap360(float deg) {
     float d = std::fmod(deg, 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
-    return d;
+    // Never answer negative zero.
+    return d == 0.0f ? 0.0f : d;
 }
 
 Vec3 Quat::eulerAngles() const {

@@ -1,0 +1,33 @@
+// One running game: the world with every engine service, the preference
+// store in the player's data folder, and the fixed frame time it steps by.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/World.h"
+
+namespace app {
+
+class Host {
+public:
+    explicit Host(const Options& options);
+    ~Host();
+
+    engine::World& world() { return *world_; }
+    const Options& options() const { return options_; }
+    double frameTime() const { return options_.frameTime; }
+
+    // Opens the store and loads the first scene (the --scene one, else build
+    // index 0). Answers an error text, empty on success.
+    std::string start();
+    // Runs one frame of the fixed frame time.
+    void frame() { world_->step(options_.frameTime); }
+
+private:
+    Options options_;
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// The command line of rangeday.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool drive = false;
+    bool autoplay = false;
+    bool help = false;
+    std::string dataDir;  // empty: the default data folder
+    uint64_t seed = 1;
+    double frameTime = 1.0 / 60.0;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::string scene;       // start at this scene instead of build index 0
+    std::string screenshot;  // write a PNG of frame `frames` here
+    int frames = 0;
+    std::string driveFile;  // driver commands to run before the screenshot
+    int stages = 1;         // autoplay: how many stages to play
+    std::string assetsDir;  // empty: the assets folder of the build
+};
+
+// Parses argv; on a fault answers nothing and fills error with what is wrong.
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string* error);
+const char* usage();
+
+}  // namespace app
