@@ -191,7 +191,7 @@ void World::keepAcrossLoads(GameObject* o) {
 }
 
 void World::freeDestroyed() {
-    if (!componentGraveyard_.empty()) componentGraveyard_.clear();
+    // Drop dead components from the step list before their storage goes.
     bool anyDead = false;
     for (Component* c : components_)
         if (!c->alive()) {
@@ -202,6 +202,7 @@ void World::freeDestroyed() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return !c->alive(); }),
                           components_.end());
+    componentGraveyard_.clear();
     bool deadObjects = false;
     for (const auto& o : objects_)
         if (!o->alive()) {
