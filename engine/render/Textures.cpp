@@ -178,12 +178,12 @@ Rgb dirtAt(float u, float v) {
     // Pebbles: bright round spots in a few cells of a coarse lattice.
     const int cells = 24;
     int cx = static_cast<int>(u * cells), cy = static_cast<int>(v * cells);
-    if (hash01(cx, cy, 73) > 0.6f) {
+    if (hash01(cx, cy, 73) > 0.82f) {
         float px = (static_cast<float>(cx) + 0.25f + hash01(cx, cy, 74) * 0.5f) / cells;
         float py = (static_cast<float>(cy) + 0.25f + hash01(cx, cy, 75) * 0.5f) / cells;
         float d = std::hypot(u - px, v - py) * cells;
-        float size = 0.12f + hash01(cx, cy, 76) * 0.15f;
-        if (d < size) c = mix(c, Rgb{0.66f, 0.62f, 0.55f}, 0.8f);
+        float size = 0.08f + hash01(cx, cy, 76) * 0.12f;
+        if (d < size) c = mix(c, Rgb{0.62f, 0.58f, 0.52f}, 0.55f * (1 - d / size * 0.5f));
     }
     return c;
 }

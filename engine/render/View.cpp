@@ -1,9 +1,31 @@
 // Camera matrices for the engine's left-handed axes (x right, y up, z forward).
 #include "engine/render/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+Letterbox fitLogicalScreen(int windowWidth, int windowHeight) {
+    Letterbox b;
+    if (windowWidth <= 0 || windowHeight <= 0) return b;
+    b.scale = std::min(static_cast<float>(windowWidth) / kLogicalScreenWidth,
+                       static_cast<float>(windowHeight) / kLogicalScreenHeight);
+    b.width = std::min(windowWidth, static_cast<int>(std::lround(kLogicalScreenWidth * b.scale)));
+    b.height =
+        std::min(windowHeight, static_cast<int>(std::lround(kLogicalScreenHeight * b.scale)));
+    b.x = (windowWidth - b.width) / 2;
+    b.y = (windowHeight - b.height) / 2;
+    return b;
+}
+
+Vec2 windowToLogical(const Letterbox& box, Vec2 p) {
+    float x =
+        (p.x - static_cast<float>(box.x)) * kLogicalScreenWidth / static_cast<float>(box.width);
+    float yDown =
+        (p.y - static_cast<float>(box.y)) * kLogicalScreenHeight / static_cast<float>(box.height);
+    return {x, kLogicalScreenHeight - yDown};
+}
 
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;

@@ -12,6 +12,20 @@ namespace engine {
 inline constexpr int kLogicalScreenWidth = 1280;
 inline constexpr int kLogicalScreenHeight = 720;
 
+// The part of a window the logical screen fills: the largest rectangle of
+// the logical screen's shape, centred, with black bars on the other sides.
+// In window pixels, x from the left and y from the top, as windows report
+// them; the bars are the same on both sides, so y also counts from the bottom.
+struct Letterbox {
+    int x = 0, y = 0, width = kLogicalScreenWidth, height = kLogicalScreenHeight;
+    // Window pixels per logical pixel.
+    float scale = 1;
+};
+Letterbox fitLogicalScreen(int windowWidth, int windowHeight);
+// A window point (from the top left, y down) in logical screen pixels (from
+// the bottom left, y up). Points on the bars fall outside 0..1280 x 0..720.
+Vec2 windowToLogical(const Letterbox& box, Vec2 windowPoint);
+
 // Column-major 4x4 matrix, as OpenGL reads it: m[column * 4 + row].
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
