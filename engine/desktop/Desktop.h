@@ -93,6 +93,9 @@ public:
     // Window size in window pixels.
     int windowWidth() const;
     int windowHeight() const;
+    // Changes the window's size (the developer menu, tests); the logical
+    // screen is fitted again, so controls stay where the player sees them.
+    void resizeWindow(int width, int height);
     // Captures the mouse for looking around (relative motion, no cursor), or frees it.
     void setCursorLocked(bool locked);
     void setCursorVisible(bool visible);

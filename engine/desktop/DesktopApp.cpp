@@ -211,6 +211,12 @@ int DesktopApp::windowHeight() const {
     return impl_->eventWindow.height;
 }
 
+void DesktopApp::resizeWindow(int width, int height) {
+    if (!impl_->window) return;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->updateSizes();
+}
+
 void DesktopApp::setCursorLocked(bool locked) {
     if (impl_->window) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
 }
