@@ -59,36 +59,42 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 c = texture(uTexture, vUv).rgb * vColor.rgb * (uAmbient + uLightColor * diffuse);
-    float d = uFogDensity * length(vWorld - uCameraPos);
-    fragColor = vec4(mix(uFogColor, c, exp(-d * d)), 1.0);
+    // exp(-(density * distance)^2), from the squared distance: no square root.
+    vec3 toCamera = vWorld - uCameraPos;
+    float fog = exp(-uFogDensity * uFogDensity * dot(toCamera, toCamera));
+    fragColor = vec4(mix(uFogColor, c, fog), 1.0);
 }
 )";
 
-// One triangle that covers the screen; each pixel works out its view ray.
+// One triangle that covers the screen. The view ray is linear across the
+// screen before it is normalised, so the vertices work it out and each pixel
+// only normalises its share: a software renderer pays for every pixel.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTanHalf;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vRay = uForward + uRight * p.x * uTanHalf.x + uUp * p.y * uTanHalf.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uTanHalf;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uGround, pow(-h, 0.4));
-    fragColor = vec4(c, 1.0);
+    float h = vRay.y * inversesqrt(dot(vRay, vRay));
+    // Eased so the colour changes fast near the horizon and slowly overhead.
+    float a = abs(h);
+    float t = a * (2.0 - a);
+    vec3 far = h >= 0.0 ? uTop : uGround;
+    fragColor = vec4(mix(uHorizon, far, t), 1.0);
 }
 )";
 
@@ -258,7 +264,7 @@ std::string GlRenderer::init() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -296,8 +302,11 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
 
-    drawSky(list);
+    // The sky goes after the shapes, at the far plane behind everything, so
+    // only the pixels the shapes leave open pay for it (software renderers
+    // feel every pixel).
     drawShapes(list);
+    drawSky(list);
     drawInterface(list);
     glBindVertexArray(0);
 }
@@ -308,7 +317,8 @@ void GlRenderer::drawSky(const DrawList& list) {
          f = v.rotation * Vec3::forward();
     float tanY = std::tan(v.fieldOfView * kDegToRad * 0.5f);
     const SkySetting& s = list.sky;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
