@@ -40,6 +40,8 @@ struct FrameStats {
     int triangles = 0;
     int shapes = 0;
     int screenQuads = 0;
+    // Texts rasterised this frame; a text seen before is drawn from its texture.
+    int textsRasterised = 0;
 };
 
 // A frame's picture: RGBA, rows from the bottom up.

@@ -10,6 +10,7 @@
 
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/Gl.h"
+#include "engine/desktop/TextCache.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ private:
     };
     void drawSky(const DrawList& list);
     void drawShapes(const DrawList& list);
-    void drawInterface(const DrawList& list);
+    void drawInterface(const DrawList& list, float scale);
 
     Program shapes_, sky_, ui_;
     std::array<Mesh, kShapeKindCount> meshes_{};
@@ -53,6 +54,8 @@ private:
     GLuint uiVao_ = 0, uiBuffer_ = 0;
     size_t uiCapacity_ = 0;
     std::vector<float> uiVertices_;
+    std::vector<GLuint> uiTextures_;  // per quad
+    TextCache texts_;
     FrameStats stats_;
 };
 

@@ -63,6 +63,14 @@ void collectDrawList(const World& world, const GameObject* camera, DrawList& out
                 Vec3 p = t.position(), sc = t.lossyScale();
                 out.quads.push_back(
                     {{p.x, p.y}, {r->size.x * sc.x, r->size.y * sc.y}, r->color, r->texture});
+            } else if (auto* x = dynamic_cast<ScreenText*>(c)) {
+                const Transform& t = o.transform();
+                Vec3 p = t.position(), sc = t.lossyScale();
+                ScreenQuad q{{p.x, p.y}, {x->size.x * sc.x, x->size.y * sc.y}, x->color};
+                q.text = x->text;
+                q.fontSize = x->fontSize * sc.y;
+                q.alignment = x->alignment;
+                out.quads.push_back(q);
             } else if (auto* l = dynamic_cast<Light*>(c); l && !haveLight) {
                 haveLight = true;
                 Color k = l->color;

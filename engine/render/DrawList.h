@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
+#include "engine/render/ScreenText.h"
 #include "engine/render/Shape.h"
 #include "engine/render/View.h"
 
@@ -31,12 +33,17 @@ struct ShapeBatch {
     std::vector<ShapeInstance> instances;
 };
 
-// An interface rectangle in logical screen pixels (origin bottom left).
+// An interface rectangle in logical screen pixels (origin bottom left): a
+// texture, or a text laid out in the rectangle when text is not empty.
 struct ScreenQuad {
     Vec2 center;
     Vec2 size;
     Color color;
-    TextureId texture;
+    TextureId texture = TextureId::None;
+    // Points into the component's own string, which lives through the frame.
+    std::string_view text;
+    float fontSize = 0;  // the font's size in logical pixels
+    TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 struct LightSetting {

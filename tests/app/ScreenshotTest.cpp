@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenText.h"
 #include "engine/render/Shape.h"
 #include "tests/app/DisplaySupport.h"
 
@@ -93,6 +94,18 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
         EXPECT_TRUE(isRed(at(facts.redBox))) << "no red box at the projected point";
         EXPECT_FALSE(isRed(at(facts.redBox + Vec2(300, 0))));
         EXPECT_TRUE(isGreen(at(facts.badge))) << "the interface badge is missing";
+        // The title's yellow letters inside its box, and none beside it.
+        auto yellowIn = [&](float x0, float x1, float y0, float y1) {
+            int n = 0;
+            for (float y = y0; y < y1; y += 1)
+                for (float x = x0; x < x1; x += 1) {
+                    const uint8_t* p = at({x, y});
+                    if (p[0] > 200 && p[1] > 160 && p[2] < 100) ++n;
+                }
+            return n;
+        };
+        EXPECT_GT(yellowIn(440, 840, 655, 705), 300);
+        EXPECT_EQ(yellowIn(860, 1100, 655, 705), 0);
         // Sky above: blue over red.
         const uint8_t* sky = at({640, 710});
         EXPECT_GT(sky[2], sky[0] + 40);
@@ -117,7 +130,8 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     app.frame(1.0 / 60);
     FrameStats before = app.lastFrameStats();
     EXPECT_GT(before.shapes, 5);
-    EXPECT_EQ(before.screenQuads, 3);
+    EXPECT_EQ(before.screenQuads, 5);
+    EXPECT_EQ(before.textsRasterised, 1);
     for (int i = 0; i < 300; ++i) {
         GameObject* o = world.createObject("Crate " + std::to_string(i));
         o->transform().setPosition({float(i % 20) - 10, 0.25f, 10.0f + float(i / 20)});
@@ -126,6 +140,8 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     }
     app.frame(1.0 / 60);
     FrameStats after = app.lastFrameStats();
+    // The title was drawn last frame: its texture is reused, not made again.
+    EXPECT_EQ(after.textsRasterised, 0);
     EXPECT_EQ(after.shapes, before.shapes + 300);
     // The stand is a wooden box already, so the crates join its draw call.
     EXPECT_EQ(after.drawCalls, before.drawCalls);
@@ -147,6 +163,14 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     EXPECT_TRUE(isGreen(at(facts.badge)));
     EXPECT_TRUE(isRed(at(facts.redBox)));
     EXPECT_TRUE(isBlack(f.at(800, box.y / 2)));
+    // The bigger window needs the title at a bigger pixel size; a changed
+    // text is rasterised once and then kept.
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 1);
+    world.findNamed("Title")->getComponent<ScreenText>()->text = "Range Day 9.8";
+    app.frame(1.0 / 60);
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 1);
+    app.frame(1.0 / 60);
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 0);
 }
 
 TEST(Screenshot, WithoutADisplayRangedaySaysSoAndGoesOnHeadless) {

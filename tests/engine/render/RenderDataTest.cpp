@@ -67,6 +67,8 @@ TEST(RenderComponents, BadValuesAreRefusedNamingTheField) {
          "Shape.texture: unknown texture 'brick' (known: target,"},
         {"ScreenRect", R"({"texture": 1})", "ScreenRect.texture: expected a texture name"},
         {"Light", R"({"color": "red"})", "Light.color: expected an array of 3 or 4 numbers"},
+        {"ScreenText", R"({"alignment": "centre"})",
+         "ScreenText.alignment: unknown text anchor 'centre' (known: upperLeft,"},
     };
     for (const Case& c : cases) {
         World world(enginetest::quietSettings());
