@@ -73,7 +73,12 @@ struct DesktopApp::Impl {
         }
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
-        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdlStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // The last user of SDL also lets go of what SDL keeps for itself
+            // (its connection to the session bus among them).
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         sdlStarted = false;
     }
 };
