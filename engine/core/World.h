@@ -143,7 +143,7 @@ public:
     }
     template <class F>
     void forEachObject(F&& f) const {
-        for (const Scene* s : {&kept_, &*active_})
+        for (const Scene* s : {&kept_, static_cast<const Scene*>(active_.get())})
             for (GameObject* r : s->roots())
                 visit(*r, f);
     }

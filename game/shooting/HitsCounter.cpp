@@ -1,4 +1,0 @@
-// Registration of the hit counter.
-#include "game/shooting/HitsCounter.h"
-
-RD_REGISTER_COMPONENT(HitsCounter)
