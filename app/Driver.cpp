@@ -4,7 +4,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Registry.h"
+#include "engine/device/Application.h"
+#include "engine/device/Device.h"
 
 namespace app {
 
@@ -212,6 +215,45 @@ void Driver::addCoreCommands() {
                 {"level", Value(l.level == engine::LogLevel::Warning ? "warning" : "info")},
                 {"text", Value(l.text)}}));
         return Value::Object{{"lines", Value(std::move(lines))}};
+    });
+    add("audio", [&w](const Value&) {
+        Value::Object mixer;
+        Value::Array played;
+        if (auto* audio = w.service<engine::AudioService>()) {
+            for (const auto& p : audio->mixerValues())
+                mixer[p.name] = Value(p.value);
+            for (const auto& p : audio->playsPerSource())
+                played.push_back(
+                    Value(Value::Object{{"path", Value(p.source)}, {"count", Value(p.count)}}));
+        }
+        return Value::Object{{"mixer", Value(std::move(mixer))},
+                             {"played", Value(std::move(played))}};
+    });
+    add("device", [&w](const Value& a) {
+        auto* d = w.service<engine::Device>();
+        if (!d) throw DriverError{"no device service"};
+        if (const Value* p = optionalArgument(a, "processors")) {
+            if (!p->isInt() || !d->overrideProcessorCount(static_cast<int>(p->asInt())))
+                throw DriverError{"\"processors\" must be a whole number from 1"};
+        }
+        if (const Value* m = optionalArgument(a, "memory_mb")) {
+            if (!m->isInt() || !d->overrideSystemMemorySize(static_cast<int>(m->asInt())))
+                throw DriverError{"\"memory_mb\" must be a whole number from 1"};
+        }
+        return Value::Object{{"processors", Value(d->processorCount())},
+                             {"memory_mb", Value(d->systemMemorySize())}};
+    });
+    add("quality", [&w](const Value&) {
+        auto* d = w.service<engine::Device>();
+        if (!d) throw DriverError{"no device service"};
+        return Value::Object{{"level", Value(d->qualityLevel())}};
+    });
+    add("urls", [&w](const Value&) {
+        Value::Array links;
+        if (auto* app = w.service<engine::Application>())
+            for (const std::string& l : app->openedLinks())
+                links.push_back(Value(l));
+        return Value::Object{{"urls", Value(std::move(links))}};
     });
     add("quit", [this](const Value&) {
         quit_ = true;

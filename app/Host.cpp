@@ -1,6 +1,12 @@
 // Puts the engine's services together for the driver, the autoplay bot and the window.
 #include "app/Host.h"
 
+#include "engine/audio/AudioService.h"
+#include "engine/device/Application.h"
+#include "engine/device/Device.h"
+#include "engine/device/Screen.h"
+#include "engine/render/ParticleService.h"
+
 namespace app {
 
 static engine::WorldSettings settingsFor(const Options& o) {
@@ -11,7 +17,16 @@ static engine::WorldSettings settingsFor(const Options& o) {
 }
 
 Host::Host(const Options& options)
-    : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {}
+    : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {
+    engine::World& w = *world_;
+    auto* screen = w.addService(std::make_unique<engine::Screen>());
+    screen->setSize(options.screenWidth, options.screenHeight);
+    w.addService(std::make_unique<engine::Device>());
+    w.addService(std::make_unique<engine::Application>());
+    // Headless sound: plays are recorded, no device is opened. The window swaps in its own backend.
+    w.addService(std::make_unique<engine::AudioService>(w));
+    w.addService(std::make_unique<engine::ParticleService>());
+}
 
 Host::~Host() = default;
 
