@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Registry.h"
 #include "engine/device/Application.h"
@@ -215,6 +216,24 @@ void Driver::addCoreCommands() {
                 {"level", Value(l.level == engine::LogLevel::Warning ? "warning" : "info")},
                 {"text", Value(l.text)}}));
         return Value::Object{{"lines", Value(std::move(lines))}};
+    });
+    add("animator", [&w](const Value& a) {
+        engine::GameObject* o = objectAt(w, a);
+        auto* anim = o->getComponent<engine::Animator>();
+        if (!anim) throw DriverError{"'" + o->path() + "' has no Animator component"};
+        Value::Object params;
+        if (const engine::AnimatorInstance* inst = anim->instance()) {
+            for (const engine::AnimatorParameter& p : inst->controller().parameters) {
+                auto v = inst->parameter(p.name);
+                if (!v) continue;
+                if (std::holds_alternative<bool>(*v)) params[p.name] = Value(std::get<bool>(*v));
+                if (std::holds_alternative<int>(*v)) params[p.name] = Value(std::get<int>(*v));
+                if (std::holds_alternative<float>(*v)) params[p.name] = Value(std::get<float>(*v));
+            }
+        }
+        return Value::Object{{"parameters", Value(std::move(params))},
+                             {"speed", Value(anim->speed())},
+                             {"state", Value(anim->stateName())}};
     });
     add("audio", [&w](const Value&) {
         Value::Object mixer;

@@ -1,6 +1,7 @@
 // Puts the engine's services together for the driver, the autoplay bot and the window.
 #include "app/Host.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioService.h"
 #include "engine/device/Application.h"
 #include "engine/device/Device.h"
@@ -26,6 +27,7 @@ Host::Host(const Options& options)
     // Headless sound: plays are recorded, no device is opened. The window swaps in its own backend.
     w.addService(std::make_unique<engine::AudioService>(w));
     w.addService(std::make_unique<engine::ParticleService>());
+    w.addService(std::make_unique<engine::AnimationService>());
 }
 
 Host::~Host() = default;
