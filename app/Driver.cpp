@@ -85,8 +85,12 @@ std::pair<engine::Component*, const engine::TypeInfo*> componentAt(engine::World
 
 }  // namespace
 
+void addInputCommands(Driver& d, Host& host);
+void addWidgetState(engine::GameObject& o, Value::Object& out);
+
 Driver::Driver(Host& host) : host_(host) {
     addCoreCommands();
+    addInputCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {
@@ -163,6 +167,7 @@ void Driver::addCoreCommands() {
                           {"scale", Value(t.localScale())},
                           {"components", Value(std::move(comps))},
                           {"children", Value(std::move(kids))}};
+        addWidgetState(*o, out);
         return out;
     });
     add("find", [&w](const Value& a) {

@@ -6,7 +6,9 @@
 #include "engine/device/Application.h"
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/render/ParticleService.h"
+#include "engine/ui/EventSystem.h"
 
 namespace app {
 
@@ -28,6 +30,9 @@ Host::Host(const Options& options)
     w.addService(std::make_unique<engine::AudioService>(w));
     w.addService(std::make_unique<engine::ParticleService>());
     w.addService(std::make_unique<engine::AnimationService>());
+    auto* input = w.addService(std::make_unique<engine::Input>());
+    input->setScreenSize(screen->size());
+    w.addService(std::make_unique<engine::EventSystem>(w));
 }
 
 Host::~Host() = default;

@@ -7,9 +7,6 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::string_view, 9> kAnchorNames = {
-    "UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 constexpr std::array<std::string_view, 3> kAlignmentNames = {"Left", "Center", "Right"};
 
 template <class E, size_t N>
@@ -37,14 +34,6 @@ void WorldText::registerType(TypeBuilder<WorldText>& t) {
     t.field("alignment", &WorldText::alignment);
 }
 RD_REGISTER_COMPONENT(WorldText)
-
-std::string FieldTraits<TextAnchor>::readPlain(const Value& v, TextAnchor& out) {
-    return readName(v, out, kAnchorNames, "a text anchor name");
-}
-
-Value FieldTraits<TextAnchor>::write(TextAnchor a, ResolveContext&) {
-    return Value(kAnchorNames[static_cast<size_t>(a)]);
-}
 
 std::string FieldTraits<TextAlignment>::readPlain(const Value& v, TextAlignment& out) {
     return readName(v, out, kAlignmentNames, "a text alignment name");

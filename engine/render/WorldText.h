@@ -9,22 +9,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+// The anchors are the interface text's: one list of names for both.
+#include "engine/ui/Text.h"
 
 namespace engine {
-
-// Which point of the text block sits at the object's position. Data names
-// them "UpperLeft", "UpperCenter", ..., "LowerRight".
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 // How the lines of a text of several lines line up: "Left", "Center", "Right".
 enum class TextAlignment { Left, Center, Right };
@@ -41,16 +29,6 @@ public:
     int fontSize = 0;
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;
-};
-
-template <>
-struct FieldTraits<TextAnchor> {
-    static const char* typeName() { return "text anchor"; }
-    static std::string readPlain(const Value& v, TextAnchor& out);
-    static std::string read(const Value& v, TextAnchor& out, ResolveContext&) {
-        return readPlain(v, out);
-    }
-    static Value write(TextAnchor a, ResolveContext&);
 };
 
 template <>

@@ -226,8 +226,10 @@ void EventSystem::release(Pointer& p, Vec2 position, bool canceled) {
     // Looked up after the release, which may have changed the interface.
     PointerEvent e = eventFor(p, delta);
     if (!canceled && p.eligibleForClick && pressed && pressed->alive() &&
-        handlerAbove(e.objectUnderPointer, PointerEventKind::Click) == pressed)
+        handlerAbove(e.objectUnderPointer, PointerEventKind::Click) == pressed) {
+        clicks_.push_back(pressed);
         send(pressed, PointerEventKind::Click, e);
+    }
     if (p.dragging) send(p.drag.get(), PointerEventKind::EndDrag, eventFor(p, delta));
     p.down = false;
     p.dragging = false;
@@ -310,6 +312,7 @@ void EventSystem::input(World& world) {
         return;
     }
     in->beginFrame(world.frameCount());
+    clicks_.clear();
     handleTouches(*in);
     handleMouse(*in);
 }

@@ -45,6 +45,8 @@ public:
     // The object that took this pointer's press while it is held; null otherwise.
     GameObject* pressedObject(int pointerId) const;
     bool isDragging(int pointerId) const;
+    // The objects that received a click in this frame, in order (for the test driver).
+    const std::vector<Ref<GameObject>>& clicksThisFrame() const { return clicks_; }
 
     void input(World& world) override;
 
@@ -74,6 +76,7 @@ private:
     World& world_;
     std::vector<Pointer> pointers_;
     bool warnedNoInput_ = false;
+    std::vector<Ref<GameObject>> clicks_;
 };
 
 }  // namespace engine
