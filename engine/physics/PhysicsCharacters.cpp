@@ -2,6 +2,7 @@
 // limit and ground snapping, for the player walking the range.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
@@ -18,12 +19,15 @@ namespace {
 constexpr int kMaxSlides = 4;
 // Moves shorter than this are not swept at all.
 constexpr float kMinMove = 1e-5f;
+// The capsule grown by the skin stops this far short of what it meets.
+constexpr float kGap = 0.002f;
 // Bullet's sweeps stop up to 1 mm short of a surface. After a hit, free travel below this
 // counts as none, so a character at rest stays exactly where it is instead of creeping by
 // fractions of a millimetre.
 constexpr float kContactSlop = 0.002f;
-// A character found this deep inside something is pushed out before it moves.
-constexpr float kPenetrationSlop = 0.001f;
+// A character found this far inside the room it keeps is pushed back out before it moves;
+// less is left alone, so that it does not shiver.
+constexpr float kRecoverSlop = 0.004f;
 constexpr int kMaxRecoverPasses = 4;
 // To tell the edge of a step from a slope, a short ray looks down just past the contact:
 // past the rounding of a box edge (Bullet rounds box edges by up to 4 cm).
@@ -78,25 +82,47 @@ struct ProbeCallback : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// The deepest overlap of the capsule with anything solid, and the way out of it.
-struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+// How far the capsule is inside the room it must keep around itself, and the way out: the
+// skin width from the static world and other characters, and no overlap with kinematic
+// bodies. Dynamic bodies are left out: the world pushes them off the character, which
+// stands like a wall, and a ball rolling against its feet must not nudge the player.
+struct CrowdingCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
-    btScalar deepest = 0;
-    btVector3 out{0, 0, 0};
-    explicit PenetrationCallback(const btCollisionObject* s) : self(s) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return solidForCharacter(static_cast<const btCollisionObject*>(proxy->m_clientObject),
-                                 self);
+    btScalar skin;
+    btScalar worst = 0;
+    btVector3 away{0, 0, 0};
+    CrowdingCallback(const btCollisionObject* s, btScalar k) : self(s), skin(k) {
+        m_closestDistanceThreshold = k;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        btScalar d = cp.getDistance();
-        if (d < deepest) {
-            deepest = d;
+                             const btCollisionObjectWrapper* b, int, int) override {
+        bool selfFirst = a->getCollisionObject() == self;
+        const btCollisionObject* other = (selfFirst ? b : a)->getCollisionObject();
+        btScalar room = skin;
+        if (physics::kindOf(other) == ObjectKind::Body) {
+            if (!other->isKinematicObject()) return 0;
+            room = 0;
+        }
+        btScalar intrusion = room - cp.getDistance();
+        if (intrusion > worst) {
+            worst = intrusion;
             // The normal points from the second object to the first.
-            out = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            away = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         }
         return 0;
+    }
+};
+
+// Collects the objects whose bounds come near a box.
+struct NearbyCollector : btBroadphaseAabbCallback {
+    const btCollisionObject* self;
+    std::vector<const btCollisionObject*>& out;
+    NearbyCollector(const btCollisionObject* s, std::vector<const btCollisionObject*>& o)
+        : self(s), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (solidForCharacter(o, self)) out.push_back(o);
+        return true;
     }
 };
 
@@ -118,27 +144,33 @@ public:
           cosLimit_(std::cos(ch.def.slopeLimit * kDegToRad) - 1e-4f),
           halfSegment_(ch.shape->getHalfHeight()) {}
 
-    // Sweeps the capsule from c along motion, stopping skin short of the first solid
-    // thing; reports a hit when something lies within the move plus the skin.
+    // Sweeps the capsule, grown by the skin width, from c along motion and says how far it
+    // may go: up to a hair short of where the grown capsule would touch something solid,
+    // measured along that thing's normal. The real capsule so keeps the skin width from
+    // everything, also from what it only brushes past, and the next sweep starts from free
+    // space (Bullet's sweeps stall when they start in contact). A hit means the capsule
+    // ends the move within the skin of something (touching, for the game).
     Sweep sweep(const btVector3& c, const btVector3& motion) const {
         Sweep s;
         btScalar length = motion.length();
         if (length < kMinMove) return s;
         btVector3 dir = motion / length;
-        btVector3 to = c + dir * (length + skin_);
+        btScalar reach = length + 2 * kGap;
+        btVector3 to = c + dir * reach;
         SweepCallback cb(self_, c, to);
         btTransform from(btQuaternion::getIdentity(), c);
         btTransform dest(btQuaternion::getIdentity(), to);
-        w_.world.convexSweepTest(ch_.shape.get(), from, dest, cb);
-        if (!cb.hasHit()) {
-            s.travel = length;
-            return s;
-        }
+        w_.world.convexSweepTest(ch_.sweepShape.get(), from, dest, cb);
+        s.travel = length;
+        if (!cb.hasHit()) return s;
+        btScalar hitDistance = cb.m_closestHitFraction * reach;
+        btScalar square = std::max<btScalar>(-dir.dot(cb.m_hitNormalWorld), 0.05f);
+        btScalar free = hitDistance - kGap / square;
+        s.travel = free < kContactSlop ? 0 : std::min(free, length);
+        if ((hitDistance - s.travel) * square > kGap + kContactSlop) return s;
         s.hit = true;
         s.normal = cb.m_hitNormalWorld;
         s.point = cb.m_hitPointWorld;
-        btScalar free = cb.m_closestHitFraction * (length + skin_) - skin_;
-        s.travel = free < kContactSlop ? 0 : std::min(free, length);
         return s;
     }
 
@@ -216,8 +248,10 @@ public:
     }
 
     // Down by distance: stops on ground, slides down steep ground. Returns true when it
-    // came to stand on ground; steep is set when steep ground was touched.
-    bool slideDown(btVector3& c, btScalar distance, CollisionFlags& flags, bool& steep) const {
+    // came to stand on ground, at the contact point landing; steep is set when steep
+    // ground was touched.
+    bool slideDown(btVector3& c, btScalar distance, CollisionFlags& flags, bool& steep,
+                   btVector3& landing) const {
         btVector3 remaining = -kUp * distance;
         for (int i = 0; i < kMaxSlides; ++i) {
             btScalar length = remaining.length();
@@ -228,6 +262,7 @@ public:
             if (!s.hit) break;
             if (classify(s) != Surface::Steep && s.normal.y() > 0) {
                 flags |= CollisionFlags::Below;
+                landing = s.point;
                 return true;
             }
             steep = true;
@@ -249,16 +284,39 @@ public:
         return true;
     }
 
-    // Pushes the capsule out of anything it was left inside (a teleport, a body that
-    // moved onto it), so that the sweeps start from free space.
+    // How far the capsule at c intrudes on the room it keeps (see CrowdingCallback), and
+    // the way out. Bullet's own contact test only looks at overlapping bounds, so the
+    // bounds are widened by the skin here.
+    btScalar crowding(const btVector3& c, btVector3& away) const {
+        self_->setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        btVector3 lo, hi;
+        ch_.shape->getAabb(self_->getWorldTransform(), lo, hi);
+        btVector3 pad(skin_, skin_, skin_);
+        w_.candidates.clear();
+        NearbyCollector collect(self_, w_.candidates);
+        w_.broadphase.aabbTest(lo - pad, hi + pad, collect);
+        CrowdingCallback cb(self_, skin_);
+        for (const btCollisionObject* o : w_.candidates)
+            w_.world.contactPairTest(self_, const_cast<btCollisionObject*>(o), cb);
+        away = cb.away;
+        return cb.worst;
+    }
+
+    // Pushes the capsule back out of what crowds it (it was teleported there, a body moved
+    // into it, it came round an edge), so that every sweep starts from free space.
     void recover(btVector3& c) const {
         for (int i = 0; i < kMaxRecoverPasses; ++i) {
-            self_->setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
-            PenetrationCallback cb(self_);
-            w_.world.contactTest(self_, cb);
-            if (cb.deepest > -kPenetrationSlop || cb.out.length2() < 1e-8f) break;
-            c += cb.out.normalized() * (-cb.deepest + kPenetrationSlop);
+            btVector3 away;
+            btScalar intrusion = crowding(c, away);
+            if (intrusion < kRecoverSlop || away.length2() < 1e-8f) break;
+            c += away.normalized() * intrusion;
         }
+    }
+
+    // Whether the capsule at c keeps its room, give or take.
+    bool clear(const btVector3& c) const {
+        btVector3 away;
+        return crowding(c, away) < kRecoverSlop;
     }
 
     CollisionFlags move(const btVector3& displacement) {
@@ -274,12 +332,16 @@ public:
         const btVector3 afterUp = c;
         bool blocked = slideSide(c, side, flags);
         bool steep = false;
-        bool landed = up < 0 && slideDown(c, -up, flags, steep);
+        btVector3 landing;
+        bool landed = up < 0 && slideDown(c, -up, flags, steep, landing);
         const bool mayStep = wasGrounded && up <= 0 && ch_.def.stepOffset > 0;
         if (!landed && mayStep) landed = snapDown(c, ch_.def.stepOffset, flags);
 
         // Blocked while walking on ground: try again lifted by the step height, and keep
-        // that try if it gets further and comes down on ground, not on a steep slope.
+        // that try if it gets further and comes down on ground no higher than the step
+        // height above the ground it left, and not on a steep slope. Coming down at the
+        // same height it must also keep clear of what blocked it: lifted, the rounded
+        // bottom slips past the top of a riser it then stands too close to.
         if (blocked && mayStep) {
             btVector3 s = afterUp;
             CollisionFlags stepFlags = CollisionFlags::None;
@@ -289,9 +351,12 @@ public:
                 slideSide(s, side, stepFlags);
                 bool stepSteep = false;
                 bool stepLanded =
-                    slideDown(s, lift + std::max<btScalar>(-up, 0), stepFlags, stepSteep);
+                    slideDown(s, lift + std::max<btScalar>(-up, 0), stepFlags, stepSteep, landing);
+                btScalar ground = start.y() - halfSegment_ - ch_.shape->getRadius() - skin_;
                 btVector3 dir = side.length2() > 0 ? side.normalized() : btVector3(0, 0, 0);
-                if (stepLanded && !stepSteep &&
+                btScalar rise = landing.y() - ground;
+                if (stepLanded && !stepSteep && rise <= ch_.def.stepOffset + kContactSlop &&
+                    (rise > kContactSlop || clear(s)) &&
                     (s - start).dot(dir) > (c - start).dot(dir) + 1e-4f) {
                     c = s;
                     flags = stepFlags;
@@ -343,6 +408,8 @@ void buildCharacterShape(Character& ch) {
     ch.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, ch.def.height - 2 * r));
     ch.shape->setUserIndex(-1);
     ch.shape->setUserIndex2(static_cast<int>(layerBit(ch.def.layer)));
+    ch.sweepShape = std::make_unique<btCapsuleShape>(r + ch.def.skinWidth,
+                                                     std::max(0.0f, ch.def.height - 2 * r));
 }
 
 }  // namespace

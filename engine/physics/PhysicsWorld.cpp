@@ -84,6 +84,10 @@ PhysicsWorld::Impl::Impl(Log& l) : log(l) {
     // Only moving things need their bounds refreshed every step; the world updates the
     // bounds of what it teleports itself.
     world.setForceUpdateAllAabbs(false);
+    // Resolve every overlap by moving bodies apart, never by giving them speed: Bullet's
+    // default turns shallow overlaps into velocity, and a can dropped on the floor or a
+    // ball rolled against the player bounces back although nothing is bouncy.
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     querySphereObject.setCollisionShape(&querySphere);
 }
 

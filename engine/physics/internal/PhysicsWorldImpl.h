@@ -154,7 +154,8 @@ struct Body {
 struct Character {
     CharacterDef def;
     Vec3 position;
-    std::unique_ptr<btCapsuleShape> shape;
+    std::unique_ptr<btCapsuleShape> shape;       // the capsule bodies and triggers meet
+    std::unique_ptr<btCapsuleShape> sweepShape;  // grown by the skin width, for moving it
     std::unique_ptr<btCollisionObject> object;
     CollisionFlags flags = CollisionFlags::None;
     bool grounded = false;
