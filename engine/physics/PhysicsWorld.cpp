@@ -167,13 +167,15 @@ void PhysicsWorld::Impl::attach(uint32_t slot) {
     if (c.body == kNoSlot) {
         world.addCollisionObject(
             &o, c.isTrigger() ? physics::kGroupStaticTrigger : physics::kGroupStatic,
-            c.isTrigger() ? physics::kMaskStaticTrigger : physics::kMaskStatic);
+            c.isTrigger() ? physics::kMaskTrigger : physics::kMaskStatic);
     } else {
-        world.addCollisionObject(&o, physics::kGroupBodyTrigger, physics::kMaskBodyTrigger);
+        world.addCollisionObject(&o, physics::kGroupBodyTrigger, physics::kMaskTrigger);
         bodies.at(c.body).hasTriggers = true;
     }
-    // Asleep, the world leaves its bounds alone each step; it is moved only by the world.
-    o.forceActivationState(ISLAND_SLEEPING);
+    // A static solid sleeps, so that the world leaves its bounds alone each step (it is
+    // moved only by calls here). A trigger stays awake: Bullet makes no contacts between
+    // two sleeping things, and a body asleep in a trigger volume is still inside it.
+    o.forceActivationState(c.isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inBullet = true;
     if (!c.isTrigger()) wakeBodiesAround(o);
 }

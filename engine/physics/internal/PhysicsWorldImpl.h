@@ -23,21 +23,20 @@ inline constexpr float kMaxQueryDistance = 10000.0f;
 // holds the slot and the user index 3 the layer bits the object answers to.
 enum class ObjectKind : int { None = 0, StaticSolid = 1, Trigger = 2, Body = 3, Character = 4 };
 
-// Broadphase groups, so that Bullet pairs up only what the world needs: bodies with
-// everything solid, triggers with whatever they can report. Static things never pair with
-// each other, and characters sweep against the static world instead of pairing with it.
+// Broadphase groups, so that Bullet pairs up only what its step needs: bodies with
+// everything solid. Static things never pair with each other, characters sweep against
+// the static world instead of pairing with it, and triggers pair with nothing: their
+// overlaps are looked up after the step (see computeTriggerPairs), and a pair would only
+// make Bullet compute contacts that nobody uses.
 inline constexpr int kGroupStatic = 1 << 6;
 inline constexpr int kGroupBody = 1 << 7;
 inline constexpr int kGroupCharacter = 1 << 8;
 inline constexpr int kGroupStaticTrigger = 1 << 9;
 inline constexpr int kGroupBodyTrigger = 1 << 10;
 inline constexpr int kMaskStatic = kGroupBody;
-inline constexpr int kMaskBody =
-    kGroupStatic | kGroupBody | kGroupCharacter | kGroupStaticTrigger | kGroupBodyTrigger;
-inline constexpr int kMaskCharacter = kGroupBody | kGroupStaticTrigger | kGroupBodyTrigger;
-inline constexpr int kMaskStaticTrigger = kGroupBody | kGroupCharacter | kGroupBodyTrigger;
-inline constexpr int kMaskBodyTrigger =
-    kGroupBody | kGroupCharacter | kGroupStaticTrigger | kGroupBodyTrigger;
+inline constexpr int kMaskBody = kGroupStatic | kGroupBody | kGroupCharacter;
+inline constexpr int kMaskCharacter = kGroupBody;
+inline constexpr int kMaskTrigger = 0;
 
 inline btVector3 toBt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -171,17 +170,6 @@ struct TriggerPair {
     auto operator<=>(const TriggerPair&) const = default;
 };
 
-// Bullet's dispatcher, told that triggers never need contact points during a step:
-// trigger overlaps are computed after the step, where the bodies have come to rest.
-class Dispatcher : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-};
-
 }  // namespace engine::physics
 
 namespace engine {
@@ -192,7 +180,7 @@ struct PhysicsWorld::Impl {
 
     Log& log;
     btDefaultCollisionConfiguration config;
-    physics::Dispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
