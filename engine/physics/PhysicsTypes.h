@@ -85,10 +85,10 @@ struct BodyDef {
 // A kinematic capsule walked by the game (see PhysicsWorld::moveCharacter).
 struct CharacterDef {
     float radius = 0.5f;       // m, > 0
-    float height = 2.0f;       // m, end to end, >= 2*radius
+    float height = 2.0f;       // m, end to end, > 0; below 2*radius the capsule is a ball
     Vec3 center{};             // capsule centre from the character's position
-    float skinWidth = 0.08f;   // m, > 0: the gap kept between the capsule and what it touches
-    float stepOffset = 0.3f;   // m, >= 0: steps up to this height are climbed
+    float skinWidth = 0.08f;   // m, > 0: the gap kept from what it stands on or walks into
+    float stepOffset = 0.3f;   // m, 0..height: steps up to this height are climbed
     float slopeLimit = 45.0f;  // degrees, 0..90: steeper ground cannot be walked up
     int layer = 0;             // 0..31, for ray casts and sphere checks
     uint64_t userData = 0;

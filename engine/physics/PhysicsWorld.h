@@ -135,20 +135,21 @@ public:
 
     // ---- Characters --------------------------------------------------------------------
 
-    // Adds a walking capsule whose position (the foot-side reference the game moves, with
-    // the capsule centred at position + def.center) is at position. Returns null when the
-    // settings are wrong (logged).
+    // Adds a walking capsule at position, the character's own reference point (where the
+    // game object stands); the capsule is centred at position + def.center. Returns null
+    // when the settings are wrong (logged).
     CharacterId addCharacter(const CharacterDef& def, Vec3 position);
     // Removes it at once; its trigger pairs end without Exit events.
     void removeCharacter(CharacterId character);
     bool isLive(CharacterId character) const;
 
-    // Moves the character by displacement (m), stopping skinWidth short of solid
-    // colliders (triggers do not block), sliding along walls, climbing steps up to
-    // stepOffset, refusing to walk up ground steeper than slopeLimit and sliding down
-    // such ground when moved down. Standing on ground, a downward move leaves it where it
-    // is and grounded. A character that starts the move inside something is first pushed
-    // out. Rigid bodies block it and are not pushed. Returns what the move touched.
+    // Moves the character by displacement (m), keeping skinWidth from solid colliders
+    // (triggers do not block), sliding along walls, climbing steps up to stepOffset,
+    // refusing to walk up ground steeper than slopeLimit and sliding down such ground
+    // when moved down; while grounded and not moved up it follows the ground down slopes
+    // and low steps. Standing on ground, a downward move leaves it exactly where it is,
+    // grounded. Rigid bodies block it and are not pushed. A character found inside the
+    // static world (teleported there) is first pushed out. Returns what the move touched.
     CollisionFlags moveCharacter(CharacterId character, Vec3 displacement);
     // Touched walkable ground during the last move (false after a teleport or a change of
     // settings, until the next move).
