@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,25 @@ inline constexpr int kMaskStatic = kGroupBody;
 inline constexpr int kMaskBody = kGroupStatic | kGroupBody | kGroupCharacter;
 inline constexpr int kMaskCharacter = kGroupBody;
 inline constexpr int kMaskTrigger = 0;
+
+// Bullet multiplies the two frictions of a contact; this value gives two touching
+// colliders a grip of 0.6, a plain material that neither skates nor sticks.
+inline constexpr float kFriction = 0.7746f;
+
+inline bool finite(float v) {
+    return std::isfinite(v);
+}
+inline bool finite(Vec3 v) {
+    return finite(v.x) && finite(v.y) && finite(v.z);
+}
+
+// A usable rotation: finite and not near zero length. Writes the unit rotation to out.
+inline bool usableRotation(Quat q, Quat& out) {
+    if (!finite(q.x) || !finite(q.y) || !finite(q.z) || !finite(q.w)) return false;
+    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w < 1e-12f) return false;
+    out = q.normalized();
+    return true;
+}
 
 inline btVector3 toBt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -206,6 +226,9 @@ struct PhysicsWorld::Impl {
 
     // Errors: write one warning line; always returns false so callers can return it.
     bool refuse(const char* call, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Refuses a non-finite position or scale or an unusable rotation; gives the unit
+    // rotation.
+    bool checkPlace(const char* call, Vec3 position, Quat rotation, Vec3 scale, Quat& unitRotation);
 
     // Colliders.
     physics::Collider* collider(ColliderId id) { return colliders.get(id); }
