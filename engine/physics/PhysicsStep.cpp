@@ -107,14 +107,16 @@ bool PhysicsWorld::Impl::pairAllowed(const TriggerPair& p) const {
 
 void PhysicsWorld::Impl::dropPairsNoLongerAllowed() {
     dropPairsIf([&](const TriggerPair& p) { return !pairAllowed(p); });
-    auto gone = [&](ColliderId id) {
-        const Collider* c = colliders.get(id);
-        return !c || !c->enabled;
-    };
+    // Pending events go by the same rule: one about a pair that can no longer exist (a
+    // side removed, disabled, or no longer on a body) is not handed out.
     dropEventsIf([&](const TriggerEvent& e) {
-        if (gone(e.trigger)) return true;
-        if (!e.otherCollider.isNull()) return gone(e.otherCollider);
-        return characters.get(e.otherCharacter) == nullptr;
+        if (!colliders.get(e.trigger)) return true;
+        if (e.otherCollider.isNull()) {
+            if (!characters.get(e.otherCharacter)) return true;
+            return !pairAllowed({e.trigger.index, true, e.otherCharacter.index});
+        }
+        if (!colliders.get(e.otherCollider)) return true;
+        return !pairAllowed({e.trigger.index, false, e.otherCollider.index});
     });
 }
 

@@ -91,8 +91,9 @@ public:
     // (without them it still falls, with the turning resistance of a 1 m ball). Returns
     // null when the settings are wrong (logged).
     BodyId addBody(const BodyDef& def, Vec3 position, Quat rotation = {});
-    // Removes the body. Its colliders stay, as static colliders where they are now; their
-    // trigger pairs with others end without Exit events.
+    // Removes the body. Its colliders stay, as static colliders where they are now; the
+    // trigger pairs they can no longer make end without Exit events, and pending events
+    // about those pairs are dropped.
     void removeBody(BodyId body);
     bool isLive(BodyId body) const;
 

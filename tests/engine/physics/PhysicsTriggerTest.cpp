@@ -139,46 +139,92 @@ TEST_F(PhysicsTrigger, TeleportIntoAVolumeIsReportedAtTheNextStep) {
 }
 
 TEST_F(PhysicsTrigger, RemovingOrDisablingEitherSideEndsThePairWithoutEvents) {
-    enum class Change { RemoveTrigger, DisableTrigger, RemoveCharacter, MakeSolid };
-    for (Change change : {Change::RemoveTrigger, Change::DisableTrigger, Change::RemoveCharacter,
-                          Change::MakeSolid}) {
-        SCOPED_TRACE(static_cast<int>(change));
+    enum class Change {
+        RemoveTrigger,
+        DisableTrigger,
+        MakeSolid,
+        RemoveOther,
+        DisableOther,
+        RemoveBody
+    };
+    struct Case {
+        const char* name;
+        bool otherIsBody;  // else a character
+        Change change;
+    };
+    const Case cases[] = {
+        {"trigger removed", false, Change::RemoveTrigger},
+        {"trigger disabled", false, Change::DisableTrigger},
+        {"trigger made solid", false, Change::MakeSolid},
+        {"character removed", false, Change::RemoveOther},
+        {"trigger removed, body inside", true, Change::RemoveTrigger},
+        {"body's collider removed", true, Change::RemoveOther},
+        {"body's collider disabled", true, Change::DisableOther},
+        {"body removed", true, Change::RemoveBody},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PhysicsWorld w(log);
         ColliderDef d = ColliderDef::box({1, 1, 1});
         d.isTrigger = true;
         ColliderId trig = w.addCollider(d, {0, 1, 0});
-        CharacterDef cd;
-        cd.center = {0, 1, 0};
-        CharacterId ch = w.addCharacter(cd, {0, 0.5f, 0});
+        CharacterId ch;
+        BodyId body;
+        ColliderId part;
+        if (c.otherIsBody) {
+            BodyDef bd;
+            bd.useGravity = false;
+            body = w.addBody(bd, {0, 1, 0});
+            part = w.addCollider(ColliderDef::sphere(0.3f), {}, {}, Vec3::one(), body);
+        } else {
+            CharacterDef cd;
+            cd.center = {0, 1, 0};
+            ch = w.addCharacter(cd, {0, 0.5f, 0});
+        }
+        auto place = [&](Vec3 p) {
+            if (c.otherIsBody)
+                w.setBodyPose(body, p + Vec3{0, 0.5f, 0}, {});
+            else
+                w.setCharacterPosition(ch, p);
+        };
         w.step(kStep);
         ASSERT_EQ(w.takeTriggerEvents().size(), 1u);  // the Enter
-        // A step reports an Exit that is not yet taken when the change comes.
-        w.setCharacterPosition(ch, {5, 0, 0});
+        // Steps report an Exit and a new Enter that are not yet taken when the change comes.
+        place({5, 0, 0});
         w.step(kStep);
-        w.setCharacterPosition(ch, {0, 0.5f, 0});
-        w.step(kStep);  // pending now: Exit, then Enter
-        switch (change) {
+        place({0, 0.5f, 0});
+        w.step(kStep);
+        switch (c.change) {
             case Change::RemoveTrigger:
                 w.removeCollider(trig);
                 break;
             case Change::DisableTrigger:
                 w.setColliderEnabled(trig, false);
                 break;
-            case Change::RemoveCharacter:
-                w.removeCharacter(ch);
-                break;
             case Change::MakeSolid:
                 d.isTrigger = false;
                 w.setColliderDef(trig, d);
+                break;
+            case Change::RemoveOther:
+                if (c.otherIsBody)
+                    w.removeCollider(part);
+                else
+                    w.removeCharacter(ch);
+                break;
+            case Change::DisableOther:
+                w.setColliderEnabled(part, false);
+                break;
+            case Change::RemoveBody:
+                w.removeBody(body);
                 break;
         }
         EXPECT_TRUE(w.takeTriggerEvents().empty());
         for (int i = 0; i < 10; ++i)
             w.step(kStep);
         EXPECT_TRUE(w.takeTriggerEvents().empty());
-        if (change == Change::DisableTrigger) {
-            // Enabled again while the character is still inside: a fresh Enter.
-            w.setColliderEnabled(trig, true);
+        if (c.change == Change::DisableTrigger || c.change == Change::DisableOther) {
+            // Enabled again while still overlapping: a fresh Enter.
+            w.setColliderEnabled(c.change == Change::DisableTrigger ? trig : part, true);
             w.step(kStep);
             std::vector<TriggerEvent> events = w.takeTriggerEvents();
             ASSERT_EQ(events.size(), 1u);
