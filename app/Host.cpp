@@ -7,6 +7,8 @@
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/PrefsService.h"
 #include "engine/render/ParticleService.h"
 #include "engine/ui/EventSystem.h"
 
@@ -38,6 +40,11 @@ Host::Host(const Options& options)
 Host::~Host() = default;
 
 std::string Host::start() {
+    // The player's progress lives in the data folder; a damaged file is moved
+    // aside by the store itself and play starts from an empty one.
+    std::filesystem::path folder = engine::defaultDataFolder(options_.dataDir);
+    world_->addService(std::make_unique<engine::PrefsService>(
+        engine::PreferenceStore::openFile(folder / engine::kPreferenceFileName, world_->log())));
     if (!options_.scene.empty()) return world_->loadSceneNow(options_.scene);
     return world_->loadSceneNow(0);
 }
