@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Driver.h"
+#include "app/Front.h"
 #include "app/Host.h"
 #include "app/Options.h"
 
@@ -21,14 +22,26 @@ int main(int argc, char** argv) {
     std::string startError = host.start();
     if (!startError.empty()) {
         std::fprintf(stderr, "rangeday: %s\n", startError.c_str());
-        if (!options->drive) return 1;
+        if (!options->drive || !options->screenshot.empty()) return 1;
     }
+    if (!options->screenshot.empty()) return app::runScreenshot(host);
     if (options->drive) {
         // Answers are the only thing on standard output.
         std::ios::sync_with_stdio(false);
         app::Driver driver(host);
         return driver.run(std::cin, std::cout);
     }
-    std::fprintf(stderr, "rangeday: nothing to do yet; try --headless --drive\n");
+    if (!options->headless) {
+        if (app::wantsWindow(*options)) {
+            int code = app::runWindow(host);
+            if (code >= 0) return code;
+            std::fprintf(stderr, "rangeday: the window could not be opened; going on headless\n");
+        } else {
+            std::fprintf(stderr,
+                         "rangeday: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                         "going on headless\n");
+        }
+    }
+    std::fprintf(stderr, "rangeday: nothing to do headless yet; try --headless --drive\n");
     return 0;
 }

@@ -1,0 +1,108 @@
+// The desktop front-end: a window with an OpenGL picture of the world, the
+// mouse, touches and keys turned into input events, and screenshots. It adds
+// the drawing service to the world; the world's frame draws at step 8 and
+// the app shows the picture. The loop, top to bottom:
+//
+//     while (app.pollEvents()) {   // window events -> input
+//         world.step(dt);          // the game's frame; drawing at its end
+//         app.present();           // the picture goes on screen
+//     }
+//
+// Only engine types appear here; SDL and OpenGL stay inside engine/desktop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/InputEvents.h"
+
+namespace engine {
+
+class World;
+
+struct DesktopSettings {
+    std::string title = "Range Day";
+    // Window size in window pixels; the logical 1280x720 screen is scaled into it.
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    // Waits for the display's refresh on present (off for benchmarks).
+    bool vsync = true;
+    // A window that is never shown (screenshots and tests on a display).
+    bool hidden = false;
+};
+
+// What the last frame cost the graphics card.
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int shapes = 0;
+    int screenQuads = 0;
+};
+
+// A frame's picture: RGBA, rows from the bottom up.
+struct CapturedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                      static_cast<size_t>(x)) *
+                     4];
+    }
+};
+
+class DesktopApp {
+public:
+    explicit DesktopApp(World& world);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Whether the environment names a display to open a window on (DISPLAY
+    // or WAYLAND_DISPLAY). Opening can still fail; open() then says why.
+    static bool displayAvailable();
+
+    // Opens the window and its OpenGL 3.3 context and adds the drawing
+    // service to the world. Answers an error text, empty on success.
+    std::string open(const DesktopSettings& settings = {});
+    bool isOpen() const;
+
+    // Handles the window's pending events; false once the player closed the
+    // window. The frame's input events are kept until the next call.
+    bool pollEvents();
+    const std::vector<InputEvent>& frameEvents() const;
+    // Puts the frame the world drew on screen.
+    void present();
+    // One whole frame: events, the world's step of dt seconds, present.
+    // False once the player closed the window.
+    bool frame(double dt);
+    // Frames with real time until the player closes the window.
+    void run();
+
+    // The next frame drawn is also read back (slow; screenshots and tests).
+    void captureNextFrame();
+    // The picture read back by the last captured frame (empty before one).
+    const CapturedFrame& capturedFrame() const;
+    // Writes the captured frame as a PNG file; answers an error text.
+    std::string saveCapturedFrame(const std::string& file) const;
+
+    const FrameStats& lastFrameStats() const;
+    // Window size in window pixels.
+    int windowWidth() const;
+    int windowHeight() const;
+    // Changes the window's size (the developer menu, tests); the logical
+    // screen is fitted again, so controls stay where the player sees them.
+    void resizeWindow(int width, int height);
+    // Captures the mouse for looking around (relative motion, no cursor), or frees it.
+    void setCursorLocked(bool locked);
+    void setCursorVisible(bool visible);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,440 @@
+// The OpenGL 3.3 core renderer: sky, lit and fogged shapes, then the interface.
+#include "engine/desktop/GlRenderer.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/Meshes.h"
+
+namespace engine {
+
+using namespace glapi;
+
+namespace {
+
+constexpr const char* kShapeVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 iPosition;
+layout(location = 4) in vec4 iRotation;
+layout(location = 5) in vec3 iScale;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 iTiling;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+vec3 rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    vWorld = iPosition + rotate(iRotation, aPosition * iScale);
+    // Normals scale inversely; a flattened axis keeps its normal upright.
+    vec3 s = mix(vec3(1e-6), iScale, greaterThan(abs(iScale), vec3(1e-6)));
+    vNormal = rotate(iRotation, aNormal / s);
+    vUv = aUv * iTiling;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+constexpr const char* kShapeFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 c = texture(uTexture, vUv).rgb * vColor.rgb * (uAmbient + uLightColor * diffuse);
+    // exp(-(density * distance)^2), from the squared distance: no square root.
+    vec3 toCamera = vWorld - uCameraPos;
+    float fog = exp(-uFogDensity * uFogDensity * dot(toCamera, toCamera));
+    fragColor = vec4(mix(uFogColor, c, fog), 1.0);
+}
+)";
+
+// One triangle that covers the screen. The view ray is linear across the
+// screen before it is normalised, so the vertices work it out and each pixel
+// only normalises its share: a software renderer pays for every pixel.
+constexpr const char* kSkyVertex = R"(#version 330 core
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTanHalf;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vRay = uForward + uRight * p.x * uTanHalf.x + uUp * p.y * uTanHalf.y;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    float h = vRay.y * inversesqrt(dot(vRay, vRay));
+    // Eased so the colour changes fast near the horizon and slowly overhead.
+    float a = abs(h);
+    float t = a * (2.0 - a);
+    vec3 far = h >= 0.0 ? uTop : uGround;
+    fragColor = vec4(mix(uHorizon, far, t), 1.0);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / vec2(1280.0, 720.0) * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+constexpr int kUiFloatsPerVertex = 8;
+
+std::string compile(GLenum type, const char* source, GLuint* out) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        return std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               " shader does not compile: " + log;
+    }
+    *out = s;
+    return {};
+}
+
+std::string link(const char* name, const char* vs, const char* fs, GLuint* out) {
+    GLuint v = 0, f = 0;
+    std::string err = compile(GL_VERTEX_SHADER, vs, &v);
+    if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fs, &f);
+    if (!err.empty()) {
+        if (v) glDeleteShader(v);
+        return std::string(name) + " " + err;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        return std::string(name) + " shaders do not link: " + log;
+    }
+    *out = p;
+    return {};
+}
+
+const void* offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    // Only after init ran with a context; the loaded functions tell.
+    if (!glDeleteBuffers) return;
+    for (Mesh& m : meshes_) {
+        GLuint buffers[3] = {m.vertices, m.indices, m.instances};
+        glDeleteBuffers(3, buffers);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteTextures(kTextureCount, textures_.data());
+    glDeleteBuffers(1, &uiBuffer_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    for (Program* p : {&shapes_, &sky_, &ui_})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+std::string GlRenderer::init() {
+    std::string err = link("shape", kShapeVertex, kShapeFragment, &shapes_.id);
+    if (err.empty()) err = link("sky", kSkyVertex, kSkyFragment, &sky_.id);
+    if (err.empty()) err = link("interface", kUiVertex, kUiFragment, &ui_.id);
+    if (!err.empty()) return err;
+
+    shapes_.viewProj = glGetUniformLocation(shapes_.id, "uViewProj");
+    shapes_.cameraPos = glGetUniformLocation(shapes_.id, "uCameraPos");
+    shapes_.lightDir = glGetUniformLocation(shapes_.id, "uLightDir");
+    shapes_.lightColor = glGetUniformLocation(shapes_.id, "uLightColor");
+    shapes_.ambient = glGetUniformLocation(shapes_.id, "uAmbient");
+    shapes_.fogColor = glGetUniformLocation(shapes_.id, "uFogColor");
+    shapes_.fogDensity = glGetUniformLocation(shapes_.id, "uFogDensity");
+    shapes_.texture = glGetUniformLocation(shapes_.id, "uTexture");
+    sky_.right = glGetUniformLocation(sky_.id, "uRight");
+    sky_.up = glGetUniformLocation(sky_.id, "uUp");
+    sky_.forward = glGetUniformLocation(sky_.id, "uForward");
+    sky_.tanHalf = glGetUniformLocation(sky_.id, "uTanHalf");
+    sky_.top = glGetUniformLocation(sky_.id, "uTop");
+    sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
+    sky_.ground = glGetUniformLocation(sky_.id, "uGround");
+    ui_.texture = glGetUniformLocation(ui_.id, "uTexture");
+
+    for (int k = 0; k < kShapeKindCount; ++k) {
+        MeshData data = makeMesh(static_cast<ShapeKind>(k));
+        Mesh& m = meshes_[static_cast<size_t>(k)];
+        meshTriangles_[static_cast<size_t>(k)] = data.triangleCount();
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        const GLsizei vs = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, offset(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, offset(offsetof(MeshVertex, uv)));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        // Per-instance data straight from the draw list's ShapeInstance.
+        glGenBuffers(1, &m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const GLsizei is = sizeof(ShapeInstance);
+        struct Attr {
+            GLuint loc;
+            GLint size;
+            size_t at;
+        };
+        const Attr attrs[] = {{3, 3, offsetof(ShapeInstance, position)},
+                              {4, 4, offsetof(ShapeInstance, rotation)},
+                              {5, 3, offsetof(ShapeInstance, scale)},
+                              {6, 4, offsetof(ShapeInstance, color)},
+                              {7, 2, offsetof(ShapeInstance, tiling)}};
+        for (const Attr& a : attrs) {
+            glEnableVertexAttribArray(a.loc);
+            glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, is, offset(a.at));
+            glVertexAttribDivisor(a.loc, 1);
+        }
+    }
+
+    glGenTextures(kTextureCount, textures_.data());
+    for (int t = 0; t < kTextureCount; ++t) {
+        TextureImage img = makeTexture(static_cast<TextureId>(t));
+        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(t)]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    const GLsizei us = kUiFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, offset(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, offset(4 * sizeof(float)));
+    glBindVertexArray(0);
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) return "OpenGL reported error " + std::to_string(e) + " while setting up";
+    return {};
+}
+
+void GlRenderer::draw(const DrawList& list, int width, int height) {
+    stats_ = {};
+    // Bars first: the whole window black, then the logical screen inside it.
+    // Clearing obeys the depth mask and scissor that the last frame left.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Letterbox box = fitLogicalScreen(width, height);
+    glViewport(box.x, box.y, box.width, box.height);
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+
+    // The sky goes after the shapes, at the far plane behind everything, so
+    // only the pixels the shapes leave open pay for it (software renderers
+    // feel every pixel).
+    drawShapes(list);
+    drawSky(list);
+    drawInterface(list);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawSky(const DrawList& list) {
+    const ViewPoint& v = list.view;
+    Vec3 r = v.rotation * Vec3::right(), u = v.rotation * Vec3::up(),
+         f = v.rotation * Vec3::forward();
+    float tanY = std::tan(v.fieldOfView * kDegToRad * 0.5f);
+    const SkySetting& s = list.sky;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id);
+    glUniform3f(sky_.right, r.x, r.y, r.z);
+    glUniform3f(sky_.up, u.x, u.y, u.z);
+    glUniform3f(sky_.forward, f.x, f.y, f.z);
+    glUniform2f(sky_.tanHalf, tanY * v.aspect, tanY);
+    glUniform3f(sky_.top, s.top.r, s.top.g, s.top.b);
+    glUniform3f(sky_.horizon, s.horizon.r, s.horizon.g, s.horizon.b);
+    glUniform3f(sky_.ground, s.ground.r, s.ground.g, s.ground.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls += 1;
+    stats_.triangles += 1;
+}
+
+void GlRenderer::drawShapes(const DrawList& list) {
+    auto batches = list.batches();
+    if (batches.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(shapes_.id);
+    Mat4 vp = list.view.viewProjection();
+    glUniformMatrix4fv(shapes_.viewProj, 1, GL_FALSE, vp.m);
+    const Vec3 c = list.view.position, d = list.light.direction;
+    glUniform3f(shapes_.cameraPos, c.x, c.y, c.z);
+    glUniform3f(shapes_.lightDir, d.x, d.y, d.z);
+    glUniform3f(shapes_.lightColor, list.light.color.r, list.light.color.g, list.light.color.b);
+    glUniform3f(shapes_.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+    glUniform3f(shapes_.fogColor, list.sky.fog.r, list.sky.fog.g, list.sky.fog.b);
+    glUniform1f(shapes_.fogDensity, list.sky.fogDensity);
+    glUniform1i(shapes_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const ShapeBatch* b : batches) {
+        Mesh& m = meshes_[static_cast<size_t>(b->kind)];
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        size_t bytes = b->instances.size() * sizeof(ShapeInstance);
+        // Grow the instance buffer by doubling; otherwise orphan and refill it.
+        if (bytes > m.instanceCapacity) {
+            m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b->instances.data());
+        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(b->texture)]);
+        GLsizei n = static_cast<GLsizei>(b->instances.size());
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        stats_.drawCalls += 1;
+        stats_.triangles += meshTriangles_[static_cast<size_t>(b->kind)] * n;
+        stats_.shapes += n;
+    }
+}
+
+void GlRenderer::drawInterface(const DrawList& list) {
+    if (list.quads.empty()) return;
+    uiVertices_.clear();
+    for (const ScreenQuad& q : list.quads) {
+        float x0 = q.center.x - q.size.x * 0.5f, x1 = q.center.x + q.size.x * 0.5f;
+        float y0 = q.center.y - q.size.y * 0.5f, y1 = q.center.y + q.size.y * 0.5f;
+        const float corners[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1},
+                                     {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+        for (const auto& p : corners)
+            uiVertices_.insert(uiVertices_.end(), {p[0], p[1], p[2], p[3], q.color.r, q.color.g,
+                                                   q.color.b, q.color.a});
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform1i(ui_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    size_t bytes = uiVertices_.size() * sizeof(float);
+    if (bytes > uiCapacity_) uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
+    // Drawing order matters (later over earlier), so only neighbours that
+    // share a texture go out together.
+    size_t start = 0;
+    for (size_t i = 1; i <= list.quads.size(); ++i) {
+        if (i < list.quads.size() && list.quads[i].texture == list.quads[start].texture) continue;
+        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(list.quads[start].texture)]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
+                     static_cast<GLsizei>((i - start) * 6));
+        stats_.drawCalls += 1;
+        stats_.triangles += static_cast<int>((i - start) * 2);
+        start = i;
+    }
+    stats_.screenQuads = static_cast<int>(list.quads.size());
+    glDisable(GL_BLEND);
+}
+
+CapturedFrame GlRenderer::readPixels(int width, int height) const {
+    CapturedFrame f;
+    f.width = width;
+    f.height = height;
+    f.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    // The picture is opaque even where the framebuffer keeps another alpha.
+    for (size_t i = 3; i < f.rgba.size(); i += 4)
+        f.rgba[i] = 255;
+    return f;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Private to the desktop front-end: draws a frame's draw list with OpenGL 3.3
+// core. Shapes go out as one instanced draw call per mesh and texture, the
+// sky as one full-screen triangle, the interface as runs of quads that share
+// a texture, all inside the letterboxed logical screen.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/Desktop.h"
+#include "engine/desktop/Gl.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current context with the functions loaded; answers an error text.
+    std::string init();
+    // Draws into the current framebuffer of drawable size width x height.
+    void draw(const DrawList& list, int width, int height);
+    const FrameStats& stats() const { return stats_; }
+    // The whole drawable as RGBA rows from the bottom up.
+    CapturedFrame readPixels(int width, int height) const;
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLsizei indexCount = 0;
+        size_t instanceCapacity = 0;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1,
+              fogColor = -1, fogDensity = -1, texture = -1;
+        GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1;
+    };
+    void drawSky(const DrawList& list);
+    void drawShapes(const DrawList& list);
+    void drawInterface(const DrawList& list);
+
+    Program shapes_, sky_, ui_;
+    std::array<Mesh, kShapeKindCount> meshes_{};
+    std::array<int, kShapeKindCount> meshTriangles_{};
+    std::array<GLuint, kTextureCount> textures_{};
+    GLuint emptyVao_ = 0;
+    GLuint uiVao_ = 0, uiBuffer_ = 0;
+    size_t uiCapacity_ = 0;
+    std::vector<float> uiVertices_;
+    FrameStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// Private to the desktop front-end: SDL events to the engine's input events,
+// as pure functions so they can be checked with made-up events and no window.
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/desktop/InputEvents.h"
+#include "engine/render/View.h"
+
+namespace engine {
+
+// The window the events come from: its size in the units SDL reports mouse
+// positions in, and where the logical screen sits in it.
+struct EventWindow {
+    int width = kLogicalScreenWidth;
+    int height = kLogicalScreenHeight;
+    Letterbox box{};
+    static EventWindow ofSize(int width, int height) {
+        return {width, height, fitLogicalScreen(width, height)};
+    }
+};
+
+// The engine events for one SDL event (none for events the game does not use,
+// and none for the mouse events SDL makes up from touches, whose touches are
+// reported themselves).
+InputEvents translateEvent(const SDL_Event& event, const EventWindow& window);
+
+Key keyOfScancode(SDL_Scancode code);
+
+}  // namespace engine

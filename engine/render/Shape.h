@@ -1,0 +1,56 @@
+// A visible solid: one of the engine's unit primitives, placed by its object's
+// world position, rotation and scale, with a colour and an optional texture.
+//
+// Unit sizes (before the object's scale), matching the primitives level
+// designers know from other engines:
+//   box       1 x 1 x 1, centred on the object
+//   sphere    diameter 1
+//   cylinder  height 2 along y, diameter 1
+//   capsule   height 2 along y (half spheres included), diameter 1
+//   plane     10 x 10 on the x-z plane, facing up (+y)
+//   quad      1 x 1 on the x-y plane, facing the viewer who looks along +z
+//             (its visible side faces -z)
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Textures.h"
+
+namespace engine {
+
+enum class ShapeKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad };
+inline constexpr int kShapeKindCount = 6;
+
+// "box", "sphere", ... as scene files write them.
+const char* shapeKindName(ShapeKind kind);
+std::optional<ShapeKind> shapeKindByName(std::string_view name);
+
+class Shape : public Component {
+public:
+    ShapeKind kind = ShapeKind::Box;
+    // Multiplies the texture; a = opacity is kept for later, shapes draw opaque.
+    Color color{1, 1, 1, 1};
+    TextureId texture = TextureId::None;
+    // How many times the texture repeats across each unit of the mesh's uv range.
+    Vec2 tiling{1, 1};
+    // Read by the renderer when it draws shadows.
+    bool castShadows = true;
+
+    static void registerType(TypeBuilder<Shape>& t);
+};
+
+// Shape kinds are written by name in scene files; an unknown name is refused
+// with the list of the known ones.
+template <>
+struct FieldTraits<ShapeKind> {
+    static const char* typeName() { return "shape kind"; }
+    static std::string readPlain(const Value& v, ShapeKind& out);
+    static std::string read(const Value& v, ShapeKind& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
+    static Value write(ShapeKind k, ResolveContext&) { return Value(shapeKindName(k)); }
+};
+
+}  // namespace engine

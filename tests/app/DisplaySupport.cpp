@@ -1,0 +1,163 @@
+// A private Xvfb per test process, PNG reading and running rangeday.
+#include "tests/app/DisplaySupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace apptest {
+
+namespace {
+
+struct XServer {
+    pid_t pid = -1;
+    std::string error = "not started";
+    ~XServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+XServer& server() {
+    static XServer s;
+    return s;
+}
+
+std::string findXvfb() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return dir + "/Xvfb";
+    return {};
+}
+
+uint32_t big32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+bool xvfbInstalled() {
+    return !findXvfb().empty();
+}
+
+std::string startDisplay() {
+    XServer& s = server();
+    if (s.pid > 0) return s.error;
+    std::string xvfb = findXvfb();
+    if (xvfb.empty()) return s.error = "Xvfb is not installed (Debian package xvfb)";
+    int fds[2];
+    if (pipe(fds) != 0) return s.error = "cannot make a pipe for Xvfb";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        // -displayfd: Xvfb picks a free display number and writes it to the pipe.
+        std::string fd = std::to_string(fds[1]);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return s.error = "cannot start Xvfb";
+    }
+    s.pid = pid;
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) return s.error = "Xvfb started but named no display";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    // Software rendering, and no sound device: the tests must run anywhere.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return s.error = "";
+}
+
+bool readPng(const std::string& file, Picture* out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto fail = [&](const std::string& why) {
+        *error = file + ": " + why;
+        return false;
+    };
+    if (b.size() < 8 || std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+        return fail("not a PNG file");
+    std::vector<uint8_t> z;
+    size_t p = 8;
+    while (p + 12 <= b.size()) {
+        uint32_t len = big32(&b[p]);
+        std::string type(reinterpret_cast<const char*>(&b[p + 4]), 4);
+        if (p + 12 + len > b.size()) return fail("chunk " + type + " runs past the end");
+        const uint8_t* d = &b[p + 8];
+        if (type == "IHDR") {
+            out->width = int(big32(d));
+            out->height = int(big32(d + 4));
+            if (d[8] != 8 || d[9] != 6) return fail("not 8-bit RGBA");
+        } else if (type == "IDAT") {
+            z.insert(z.end(), d, d + len);
+        }
+        p += 12 + len;
+    }
+    if (z.size() < 6) return fail("no image data");
+    std::vector<uint8_t> raw;
+    size_t q = 2;
+    for (bool last = false; !last;) {
+        if (q + 5 > z.size()) return fail("deflate stream ends early");
+        last = z[q] & 1;
+        if ((z[q] >> 1) != 0) return fail("compressed deflate blocks are not read here");
+        size_t len = z[q + 1] | size_t(z[q + 2]) << 8;
+        q += 5;
+        if (q + len > z.size()) return fail("stored block runs past the end");
+        raw.insert(raw.end(), z.begin() + long(q), z.begin() + long(q + len));
+        q += len;
+    }
+    size_t row = size_t(out->width) * 4;
+    if (raw.size() != (row + 1) * size_t(out->height)) return fail("wrong amount of pixel data");
+    out->rgba.clear();
+    for (int y = 0; y < out->height; ++y) {
+        if (raw[size_t(y) * (row + 1)] != 0) return fail("row filters are not read here");
+        auto start = raw.begin() + long(size_t(y) * (row + 1) + 1);
+        out->rgba.insert(out->rgba.end(), start, start + long(row));
+    }
+    return true;
+}
+
+int runRangeday(const std::string& environment, const std::string& arguments, std::string* errors) {
+    std::string errFile = tempPath("stderr.txt");
+    std::string cmd = "env " + environment + " " + std::string(RD_BINARY_DIR) + "/rangeday " +
+                      arguments + " </dev/null >/dev/null 2>" + errFile;
+    int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *errors = ss.str();
+    std::filesystem::remove(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string tempPath(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("rd_app_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace apptest

@@ -1,0 +1,166 @@
+// The desktop front-end on a private Xvfb with Mesa's software renderer:
+// screenshots of the render test scene checked by coarse facts (a picture,
+// the red box where the camera projects it, the interface on top, black
+// bars around a window of another shape), the cost of many shapes, and the
+// way rangeday behaves without a display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/World.h"
+#include "engine/desktop/Desktop.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Shape.h"
+#include "tests/app/DisplaySupport.h"
+
+using namespace engine;
+
+namespace {
+
+#define NEED_DISPLAY()                                                     \
+    do {                                                                   \
+        if (!apptest::xvfbInstalled())                                     \
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)"; \
+        std::string why = apptest::startDisplay();                         \
+        ASSERT_EQ(why, "") << "the private X server did not start";        \
+    } while (0)
+
+// Where the render test scene's red box and green badge appear, in logical
+// pixels from the bottom left, worked out from the scene itself.
+struct SceneFacts {
+    Vec2 redBox, badge;
+};
+
+SceneFacts renderTestFacts() {
+    log().setEcho(false);
+    World world;
+    EXPECT_EQ(world.loadSceneNow("RenderTest"), "");
+    DrawList list;
+    collectDrawList(world, world.findNamed(kCameraObjectName), list);
+    SceneFacts f;
+    EXPECT_TRUE(
+        projectToScreen(list.view, world.findNamed("Red Box")->transform().position(), &f.redBox));
+    Vec3 b = world.findPath("Panel/Badge")->transform().position();
+    f.badge = {b.x, b.y};
+    return f;
+}
+
+bool isRed(const uint8_t* p) {
+    return p[0] > 140 && p[1] < 90 && p[2] < 90;
+}
+bool isGreen(const uint8_t* p) {
+    return p[1] > 160 && p[0] < 90 && p[2] < 90;
+}
+bool isBlack(const uint8_t* p) {
+    return p[0] < 8 && p[1] < 8 && p[2] < 8;
+}
+
+TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
+    NEED_DISPLAY();
+    SceneFacts facts = renderTestFacts();
+    struct Case {
+        int width, height;
+    };
+    // The logical screen's own size, and a wider window with bars at the sides.
+    for (Case c : {Case{1280, 720}, Case{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::string file = apptest::tempPath("shot.png"), errors;
+        std::filesystem::remove(file);
+        std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        int code = apptest::runRangeday(
+            "SDL_AUDIODRIVER=dummy",
+            "--scene RenderTest --frames 2 --screen " + size + " --screenshot " + file, &errors);
+        ASSERT_EQ(code, 0) << errors;
+        apptest::Picture pic;
+        std::string err;
+        ASSERT_TRUE(apptest::readPng(file, &pic, &err)) << err;
+        ASSERT_EQ(pic.width, c.width);
+        ASSERT_EQ(pic.height, c.height);
+        Letterbox box = fitLogicalScreen(c.width, c.height);
+        auto at = [&](Vec2 logical) {
+            int x = box.x + int(logical.x * box.scale);
+            int yFromTop = box.y + int((kLogicalScreenHeight - logical.y) * box.scale);
+            return pic.at(x, yFromTop);
+        };
+        // Not blank: a real picture has many colours.
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < pic.rgba.size(); i += 4 * 97)
+            colours.insert(uint32_t(pic.rgba[i]) << 16 | uint32_t(pic.rgba[i + 1]) << 8 |
+                           pic.rgba[i + 2]);
+        EXPECT_GT(colours.size(), 200u);
+        EXPECT_TRUE(isRed(at(facts.redBox))) << "no red box at the projected point";
+        EXPECT_FALSE(isRed(at(facts.redBox + Vec2(300, 0))));
+        EXPECT_TRUE(isGreen(at(facts.badge))) << "the interface badge is missing";
+        // Sky above: blue over red.
+        const uint8_t* sky = at({640, 710});
+        EXPECT_GT(sky[2], sky[0] + 40);
+        if (box.x > 0) {
+            EXPECT_TRUE(isBlack(pic.at(box.x / 2, c.height / 2)));
+            EXPECT_TRUE(isBlack(pic.at(c.width - box.x / 2, c.height / 2)));
+            EXPECT_FALSE(isBlack(pic.at(box.x + 2, c.height / 2)));
+        }
+    }
+}
+
+TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
+    NEED_DISPLAY();
+    log().setEcho(false);
+    World world;
+    ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
+    DesktopApp app(world);
+    DesktopSettings s;
+    s.hidden = true;
+    s.vsync = false;
+    ASSERT_EQ(app.open(s), "");
+    app.frame(1.0 / 60);
+    FrameStats before = app.lastFrameStats();
+    EXPECT_GT(before.shapes, 5);
+    EXPECT_EQ(before.screenQuads, 3);
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = world.createObject("Crate " + std::to_string(i));
+        o->transform().setPosition({float(i % 20) - 10, 0.25f, 10.0f + float(i / 20)});
+        o->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+        o->addComponent<Shape>()->texture = TextureId::Wood;
+    }
+    app.frame(1.0 / 60);
+    FrameStats after = app.lastFrameStats();
+    EXPECT_EQ(after.shapes, before.shapes + 300);
+    // The stand is a wooden box already, so the crates join its draw call.
+    EXPECT_EQ(after.drawCalls, before.drawCalls);
+    EXPECT_EQ(after.triangles, before.triangles + 300 * 12);
+
+    // A bigger window of another shape: the badge moves with the scaled picture.
+    SceneFacts facts = renderTestFacts();
+    app.resizeWindow(1600, 1000);
+    app.captureNextFrame();
+    app.frame(1.0 / 60);
+    const CapturedFrame& f = app.capturedFrame();
+    ASSERT_EQ(f.width, 1600);
+    ASSERT_EQ(f.height, 1000);
+    Letterbox box = fitLogicalScreen(1600, 1000);
+    EXPECT_GT(box.y, 0);
+    auto at = [&](Vec2 logical) {
+        return f.at(box.x + int(logical.x * box.scale), box.y + int(logical.y * box.scale));
+    };
+    EXPECT_TRUE(isGreen(at(facts.badge)));
+    EXPECT_TRUE(isRed(at(facts.redBox)));
+    EXPECT_TRUE(isBlack(f.at(800, box.y / 2)));
+}
+
+TEST(Screenshot, WithoutADisplayRangedaySaysSoAndGoesOnHeadless) {
+    std::string errors;
+    std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest", &errors), 0) << errors;
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("headless"), std::string::npos) << errors;
+    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest --screenshot x.png --frames 1",
+                                   &errors),
+              1);
+    EXPECT_NE(errors.find("--screenshot needs a display"), std::string::npos) << errors;
+    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest --screenshot x.png", &errors), 2);
+    EXPECT_NE(errors.find("--frames N"), std::string::npos) << errors;
+}
+
+}  // namespace
