@@ -86,11 +86,13 @@ std::pair<engine::Component*, const engine::TypeInfo*> componentAt(engine::World
 }  // namespace
 
 void addInputCommands(Driver& d, Host& host);
+void addPhysicsCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
     addCoreCommands();
     addInputCommands(*this, host);
+    addPhysicsCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {

@@ -7,6 +7,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/render/ParticleService.h"
 #include "engine/ui/EventSystem.h"
 
@@ -26,6 +27,8 @@ Host::Host(const Options& options)
     screen->setSize(options.screenWidth, options.screenHeight);
     w.addService(std::make_unique<engine::Device>());
     w.addService(std::make_unique<engine::Application>());
+    // Before any scene loads, so colliders find it as they are enabled.
+    w.addService(std::make_unique<engine::PhysicsService>(w));
     // Headless sound: plays are recorded, no device is opened. The window swaps in its own backend.
     w.addService(std::make_unique<engine::AudioService>(w));
     w.addService(std::make_unique<engine::ParticleService>());
