@@ -87,12 +87,14 @@ std::pair<engine::Component*, const engine::TypeInfo*> componentAt(engine::World
 
 void addInputCommands(Driver& d, Host& host);
 void addPrefsCommands(Driver& d, Host& host);
+void addPhysicsCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
     addCoreCommands();
     addInputCommands(*this, host);
     addPrefsCommands(*this, host);
+    addPhysicsCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsService.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/render/ParticleService.h"
 #include "engine/ui/EventSystem.h"
 
@@ -28,6 +29,8 @@ Host::Host(const Options& options)
     screen->setSize(options.screenWidth, options.screenHeight);
     w.addService(std::make_unique<engine::Device>());
     w.addService(std::make_unique<engine::Application>());
+    // Before any scene loads, so colliders find it as they are enabled.
+    w.addService(std::make_unique<engine::PhysicsService>(w));
     // Headless sound: plays are recorded, no device is opened. The window swaps in its own backend.
     w.addService(std::make_unique<engine::AudioService>(w));
     w.addService(std::make_unique<engine::ParticleService>());
