@@ -1,17 +1,9 @@
 // Puts the engine's services together for the driver, the autoplay bot and the window.
 #include "app/Host.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioService.h"
-#include "engine/device/Application.h"
-#include "engine/device/Device.h"
-#include "engine/device/Screen.h"
-#include "engine/input/Input.h"
+#include "engine/Services.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsService.h"
-#include "engine/physics/PhysicsService.h"
-#include "engine/render/ParticleService.h"
-#include "engine/ui/EventSystem.h"
 
 namespace app {
 
@@ -24,20 +16,7 @@ static engine::WorldSettings settingsFor(const Options& o) {
 
 Host::Host(const Options& options)
     : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {
-    engine::World& w = *world_;
-    auto* screen = w.addService(std::make_unique<engine::Screen>());
-    screen->setSize(options.screenWidth, options.screenHeight);
-    w.addService(std::make_unique<engine::Device>());
-    w.addService(std::make_unique<engine::Application>());
-    // Before any scene loads, so colliders find it as they are enabled.
-    w.addService(std::make_unique<engine::PhysicsService>(w));
-    // Headless sound: plays are recorded, no device is opened. The window swaps in its own backend.
-    w.addService(std::make_unique<engine::AudioService>(w));
-    w.addService(std::make_unique<engine::ParticleService>());
-    w.addService(std::make_unique<engine::AnimationService>());
-    auto* input = w.addService(std::make_unique<engine::Input>());
-    input->setScreenSize(screen->size());
-    w.addService(std::make_unique<engine::EventSystem>(w));
+    engine::addHeadlessServices(*world_, options.screenWidth, options.screenHeight);
 }
 
 Host::~Host() = default;

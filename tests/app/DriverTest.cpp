@@ -30,7 +30,7 @@ TEST(DriverTest, BadLinesAreAnsweredAndNeverEndTheDriver) {
     for (const Case& c : cases)
         lines.push_back(c.line);
     lines.push_back(R"({"cmd": "scene"})");
-    auto run = runDriver(lines, dir);
+    auto run = runDriver(lines, dir, "--scene EngineTest");
     ASSERT_EQ(run.answers.size(), lines.size()) << run.stderrText;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& a = run[i + 1];
