@@ -12,13 +12,14 @@ struct DebugLine {
     Vec3 from;
     Vec3 to;
     Color color;
-    double until;      // game time at which the line disappears
-    bool depthTest;    // hidden behind geometry
+    double until;    // game time at which the line disappears
+    bool depthTest;  // hidden behind geometry
 };
 
 class DebugLines : public Service {
 public:
-    void add(const World& world, Vec3 from, Vec3 to, Color color, double seconds, bool depthTest = true) {
+    void add(const World& world, Vec3 from, Vec3 to, Color color, double seconds,
+             bool depthTest = true) {
         lines_.push_back({from, to, color, world.time() + seconds, depthTest});
     }
     const std::vector<DebugLine>& lines() const { return lines_; }

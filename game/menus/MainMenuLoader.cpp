@@ -10,9 +10,13 @@ void MainMenuLoader::registerType(engine::TypeBuilder<MainMenuLoader>& t) {
     t.op("LoadLevel", &MainMenuLoader::LoadLevel);
 }
 
-void MainMenuLoader::start() { startRoutine(LoadAsynchronously()); }
+void MainMenuLoader::start() {
+    startRoutine(LoadAsynchronously());
+}
 
-void MainMenuLoader::LoadLevel() { startRoutine(LoadAsynchronously()); }
+void MainMenuLoader::LoadLevel() {
+    startRoutine(LoadAsynchronously());
+}
 
 engine::Routine MainMenuLoader::LoadAsynchronously() {
     auto op = world().loadSceneAsync(1);

@@ -62,7 +62,8 @@ void AnimationManager::start() {
     if (engine::GameObject* ui = w.findNamed("UI")) buttons = ui->getComponent<ButtonManager>();
     engine::Transform* cam = player ? player->transform().find("Fps Camera") : nullptr;
     if (cam) fpsCamera = cam->gameObject().getComponent<engine::Camera>();
-    if (engine::GameObject* gm = w.findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    if (engine::GameObject* gm = w.findNamed("GameManager"))
+        gameManager = gm->getComponent<GameManager>();
     if (cam) mouseLook = cam->gameObject().getComponent<MouseLook>();
     sens = engine::prefs(w).getFloat(pref::LookSensitivity.name);
 }
@@ -83,7 +84,8 @@ void AnimationManager::approachFieldOfView(float target) {
 void AnimationManager::lowerSights() {
     approachFieldOfView(kLoweredFov);
     if (playerAnimator) playerAnimator->setBool("aim", false);
-    if (mouseLook) mouseLook->sensitivity = engine::prefs(world()).getFloat(pref::LookSensitivity.name);
+    if (mouseLook)
+        mouseLook->sensitivity = engine::prefs(world()).getFloat(pref::LookSensitivity.name);
 }
 
 void AnimationManager::AimDetection() {
@@ -91,7 +93,8 @@ void AnimationManager::AimDetection() {
     if (fpsCamera) {
         engine::Transform& cam = fpsCamera->transform();
         aimHit = engine::Physics::raycast(world(), cam.position(), cam.forward(), kLookRayLength,
-                                          engine::kDefaultRaycastLayers, engine::TriggerInteraction::Collide);
+                                          engine::kDefaultRaycastLayers,
+                                          engine::TriggerInteraction::Collide);
     } else {
         aimHit.reset();
     }
@@ -105,7 +108,8 @@ void AnimationManager::AimDetection() {
             if (playerAnimator) playerAnimator->setBool("aim", true);
             approachFieldOfView(kSightsFov);
             if (mouseLook)
-                mouseLook->sensitivity = engine::prefs(world()).getFloat(pref::IronSightSensitivity.name);
+                mouseLook->sensitivity =
+                    engine::prefs(world()).getFloat(pref::IronSightSensitivity.name);
             return;
         }
         lowerSights();
@@ -119,7 +123,9 @@ void AnimationManager::Aim() {
     bool aim = playerAnimator && playerAnimator->getBool("aim");
     engine::PreferenceStore& p = engine::prefs(world());
     approachFieldOfView(aim ? kSightsFov : kLoweredFov);
-    if (mouseLook) mouseLook->sensitivity = p.getFloat(aim ? pref::IronSightSensitivity.name : pref::LookSensitivity.name);
+    if (mouseLook)
+        mouseLook->sensitivity =
+            p.getFloat(aim ? pref::IronSightSensitivity.name : pref::LookSensitivity.name);
 }
 
 Gun* AnimationManager::theActiveGun() const {
@@ -145,21 +151,28 @@ void AnimationManager::BrassEject() {
 }
 
 void AnimationManager::SetRealoadingAnimationSpeed() {
-    if (playerAnimator && playerController) playerAnimator->setSpeed(playerController->reloadingSpeed);
+    if (playerAnimator && playerController)
+        playerAnimator->setSpeed(playerController->reloadingSpeed);
 }
 
 void AnimationManager::Reload() {
     if (Gun* g = theActiveGun()) g->Reload();
 }
 
-void AnimationManager::TakeOutMag() { playChildSound("TakeOutMag"); }
-void AnimationManager::InsertMag() { playChildSound("InsertMag"); }
+void AnimationManager::TakeOutMag() {
+    playChildSound("TakeOutMag");
+}
+void AnimationManager::InsertMag() {
+    playChildSound("InsertMag");
+}
 
 void AnimationManager::AddAmmo() {
     if (Gun* g = theActiveGun()) g->AddAmmo();
 }
 
-void AnimationManager::RecieverSound() { playChildSound("RecieverSound"); }
+void AnimationManager::RecieverSound() {
+    playChildSound("RecieverSound");
+}
 
 void AnimationManager::EndOfReloading() {
     if (playerAnimator) playerAnimator->setSpeed(1);

@@ -27,7 +27,8 @@ void MouseLook::start() {
     int width = static_cast<int>(engine::Screen::sizeOf(w).x);
     halfOfScreen = static_cast<float>(width / 2);
     sensitivity = engine::prefs(w).getFloat(pref::LookSensitivity.name);
-    if (engine::GameObject* gm = w.findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    if (engine::GameObject* gm = w.findNamed("GameManager"))
+        gameManager = gm->getComponent<GameManager>();
 }
 
 void MouseLook::update() {

@@ -32,7 +32,9 @@ inline constexpr FloatKey TriggerSpeedAbility{"TriggerSpeedAbility", 1.0f};
 inline constexpr FloatKey FireRate{"FireRate", 1.5f};
 inline constexpr IntKey Cases{"Cases"};
 // "Owned" + gun name: greater than 0 once the gun is bought or claimed.
-inline std::string owned(const std::string& gun) { return "Owned" + gun; }
+inline std::string owned(const std::string& gun) {
+    return "Owned" + gun;
+}
 inline constexpr IntKey GameStartsNumber{"GameStartsNumber"};
 inline constexpr IntKey CloudSaveFailed{"CloudSaveFailed"};
 
@@ -44,10 +46,14 @@ inline constexpr IntKey RandomSingleScene{"RandomSingleScene"};
 inline constexpr StringKey SceneToOpen{"SceneToOpen"};
 
 // Results.
-inline std::string bestScore(const std::string& scene) { return scene + "BestScore"; }
+inline std::string bestScore(const std::string& scene) {
+    return scene + "BestScore";
+}
 inline constexpr FloatKey StageScore{"StageScore"};
 inline constexpr IntKey ShotsFired{"ShotsFired"};
-inline std::string scoreLevel(int n) { return "ScoreLevel" + std::to_string(n); }
+inline std::string scoreLevel(int n) {
+    return "ScoreLevel" + std::to_string(n);
+}
 inline constexpr FloatKey ChallangeScore{"ChallangeScore"};
 
 // Settings.
@@ -60,8 +66,12 @@ inline constexpr FloatKey IronSightSensitivity{"IronSightSensitivity", 2.0f};
 inline constexpr IntKey AutoSights{"AutoSights", 1};
 
 // The on-screen control layout. Positions: control name + "_X" / "_Y".
-inline std::string posX(const char* control) { return std::string(control) + "_X"; }
-inline std::string posY(const char* control) { return std::string(control) + "_Y"; }
+inline std::string posX(const char* control) {
+    return std::string(control) + "_X";
+}
+inline std::string posY(const char* control) {
+    return std::string(control) + "_Y";
+}
 inline constexpr FloatKey FireRightScale{"FireRightScale", 1.0f};
 inline constexpr FloatKey ReloadRightScale{"ReloadRightScale", 1.0f};
 inline constexpr FloatKey FireLeftScale{"FireLeftScale", 1.0f};

@@ -132,7 +132,8 @@ void Gun::Shoot() {
 
     float moveSpread = movement ? movement->movementSpread : 0.0f;
     float own = playerController ? playerController->playerSpread : 0.0f;
-    float s = autoAimEnabled ? (gunSpread + moveSpread) * 0.5f : (own + gunSpread + moveSpread) * 0.5f;
+    float s =
+        autoAimEnabled ? (gunSpread + moveSpread) * 0.5f : (own + gunSpread + moveSpread) * 0.5f;
     spread = s;
     engine::Random& rng = world().random();
     float ox = rng.range(-s, s);
@@ -156,8 +157,10 @@ void Gun::Shoot() {
         GameObject* struck = targetHit->object();
         if (struck) {
             engine::Transform* parent = struck->transform().parent();
-            if (HitsCounter* counter = parent ? parent->gameObject().getComponent<HitsCounter>() : nullptr) {
-                if (counter->hits < counter->maximumHits && struck->layer() != kMovableTargetLayer) {
+            if (HitsCounter* counter =
+                    parent ? parent->gameObject().getComponent<HitsCounter>() : nullptr) {
+                if (counter->hits < counter->maximumHits &&
+                    struck->layer() != kMovableTargetLayer) {
                     ScoreAndXP();
                     GetBonus();
                 }
@@ -179,7 +182,8 @@ void Gun::Shoot() {
     }
     if (gameManager && gameManager->debugMode) {
         float dist = targetHit ? targetHit->distance : 0.0f;
-        engine::debugLines(world()).add(world(), origin, origin + d * dist, {1, 0, 0, 1}, 3.0, true);
+        engine::debugLines(world()).add(world(), origin, origin + d * dist, {1, 0, 0, 1}, 3.0,
+                                        true);
     }
     if (ammoInMag < 0) ammoInMag = 0;
 }
@@ -227,13 +231,15 @@ void Gun::ScoreAndXP() {
     if (!values || !playerController) return;
     bool aimed = playerAnimator && playerAnimator->getBool("aim");
     // Hip shots and the double-points bonus both double; they do not stack.
-    playerController->score += (!aimed || doubleScore) ? 2 * values->scoreValue : values->scoreValue;
+    playerController->score +=
+        (!aimed || doubleScore) ? 2 * values->scoreValue : values->scoreValue;
     clearDisplayFlag(world());
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
     engine::prefs(world()).setFloat(pref::XP.name, playerController->xp);
     clearDisplayFlag(world());
-    // The cloud save learns of the experience through its own component once it is part of the game.
+    // The cloud save learns of the experience through its own component once it is part of the
+    // game.
 }
 
 void Gun::GetBonus() {
@@ -269,8 +275,10 @@ void Gun::AutoAim() {
     int layer = world().assets().layerByName("AutoAimLayer");
     if (layer < 0) return;
     engine::Transform& cam = fpsCamera->transform();
-    auto hit = engine::Physics::raycast(world(), cam.position(), cam.forward(), 100.0f, 1u << layer);
-    if (hit && hit->object()) muzzle->transform().lookAt(hit->object()->transform().position(), Vec3::up());
+    auto hit =
+        engine::Physics::raycast(world(), cam.position(), cam.forward(), 100.0f, 1u << layer);
+    if (hit && hit->object())
+        muzzle->transform().lookAt(hit->object()->transform().position(), Vec3::up());
 }
 
 engine::Routine Gun::EndOfAutoAim(int sec) {

@@ -10,7 +10,8 @@ void RandomTarget::start() {
         w.log().warning("RandomTarget on '" + gameObject().path() + "' has no targets to place");
     } else {
         int i = w.random().range(0, static_cast<int>(targets.size()));
-        w.instantiate(targets[static_cast<size_t>(i)], transform().position(), transform().rotation());
+        w.instantiate(targets[static_cast<size_t>(i)], transform().position(),
+                      transform().rotation());
     }
     w.destroy(this);
 }

@@ -16,15 +16,20 @@ void TargetValues::registerType(engine::TypeBuilder<TargetValues>& t) {
 
 void TargetValues::ShowBonus(int bonusID) {
     engine::TemplateRef chosen;
-    if (bonusID == 2) chosen = doublePoints;
-    else if (bonusID == 1) chosen = stopTime;
-    else if (bonusID == 0) chosen = autoAim;
-    else return;
+    if (bonusID == 2)
+        chosen = doublePoints;
+    else if (bonusID == 1)
+        chosen = stopTime;
+    else if (bonusID == 0)
+        chosen = autoAim;
+    else
+        return;
     if (!chosen) return;
     engine::Vec3 at = transform().position();
     engine::Quat facing;
     if (engine::GameObject* player = world().findTagged("Player"))
-        facing = engine::Quat::lookRotation(at - player->transform().position(), engine::Vec3::up());
+        facing =
+            engine::Quat::lookRotation(at - player->transform().position(), engine::Vec3::up());
     engine::GameObject* text = world().instantiate(chosen, at, facing);
     if (text) startRoutine(DestroyBonusText(text));
 }

@@ -84,7 +84,8 @@ void ButtonManager::ShooterReady() {
         }
     if (GameObject* ui = w.findNamed("UI"))
         if (engine::Transform* hud = ui->transform().find("HUD"))
-            if (engine::Transform* prompt = hud->find("ShooterReady")) prompt->gameObject().setActive(false);
+            if (engine::Transform* prompt = hud->find("ShooterReady"))
+                prompt->gameObject().setActive(false);
     if (GameObject* pre = w.findTagged("Prestart")) w.destroy(pre);
 }
 
@@ -168,7 +169,8 @@ void ButtonManager::EnableScorePanel() {
     if (gm)
         if (GameObject* holder = w.findTagged("Guns"))
             if (engine::Transform* g = holder->transform().find(gm->GetActiveGun()))
-                if (Gun* gun = g->gameObject().getComponent<Gun>()) prefs.setInt(pref::ShotsFired.name, gun->shotsFired);
+                if (Gun* gun = g->gameObject().getComponent<Gun>())
+                    prefs.setInt(pref::ShotsFired.name, gun->shotsFired);
     PlayerController* p = profile(w);
     int score = p ? p->score : 0;
     GameObject* spObj = w.findNamed("StartPosition");
@@ -188,7 +190,8 @@ void ButtonManager::EnableScorePanel() {
         prefs.setFloat(pref::scoreLevel(n), d);
         float total = 0;
         int stages = numberOfStages(w);
-        for (int i = 1; i <= stages; ++i) total += prefs.getFloat(pref::scoreLevel(i));
+        for (int i = 1; i <= stages; ++i)
+            total += prefs.getFloat(pref::scoreLevel(i));
         prefs.setFloat(pref::ChallangeScore.name, total);
     } else {
         prefs.setFloat(pref::StageScore.name, d);
@@ -299,7 +302,8 @@ void ButtonManager::ShowChallangeScore() {
     if (results)
         if (engine::Transform* pts = results->transform().find("Points"))
             if (auto* t = pts->gameObject().getComponent<engine::Text>())
-                t->text = engine::formatFixed2(engine::prefs(w).getFloat(pref::ChallangeScore.name));
+                t->text =
+                    engine::formatFixed2(engine::prefs(w).getFloat(pref::ChallangeScore.name));
     show(w.findNamed("HUD"), false);
 }
 
@@ -308,7 +312,8 @@ void ButtonManager::FinishGame() {
     engine::PreferenceStore& prefs = engine::prefs(w);
     cloud(w, "SentScoreToLeaderboard", engine::Value(prefs.getFloat(pref::ChallangeScore.name)));
     int stages = numberOfStages(w);
-    for (int i = 1; i <= stages; ++i) prefs.deleteKey(pref::scoreLevel(i));
+    for (int i = 1; i <= stages; ++i)
+        prefs.deleteKey(pref::scoreLevel(i));
     BackToMenu();
 }
 
@@ -349,7 +354,9 @@ void ButtonManager::ChooseStage() {
         w.loadScene("ChooseStage");
 }
 
-void ButtonManager::Options() { world().loadScene("Options"); }
+void ButtonManager::Options() {
+    world().loadScene("Options");
+}
 
 void ButtonManager::BackToMenu() {
     engine::World& w = world();

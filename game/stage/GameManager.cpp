@@ -150,8 +150,9 @@ void GameManager::start() {
         const char* control;
         Ref<GameObject> object;
     };
-    const Placed placed[] = {{"RightFire", rightFire}, {"RightReload", rightReload}, {"LeftFire", leftFire},
-                             {"LeftReload", leftReload}, {"Joystick", joystick},     {"LeftAim", aimLeft},
+    const Placed placed[] = {{"RightFire", rightFire}, {"RightReload", rightReload},
+                             {"LeftFire", leftFire},   {"LeftReload", leftReload},
+                             {"Joystick", joystick},   {"LeftAim", aimLeft},
                              {"RightAim", aimRight}};
     for (const Placed& p : placed) {
         float x = prefs.getFloat(pref::posX(p.control));
@@ -171,10 +172,11 @@ void GameManager::start() {
         const pref::FloatKey& key;
         Ref<GameObject> object;
     };
-    const Scaled scaled[] = {{pref::FireRightScale, rightFire},   {pref::ReloadRightScale, rightReload},
-                             {pref::FireLeftScale, leftFire},     {pref::ReloadLeftScale, leftReload},
-                             {pref::JoystickScale, joystick},     {pref::HandleScale, joyHanlde},
-                             {pref::AimLeftScale, aimLeft},       {pref::AimRightScale, aimRight}};
+    const Scaled scaled[] = {
+        {pref::FireRightScale, rightFire}, {pref::ReloadRightScale, rightReload},
+        {pref::FireLeftScale, leftFire},   {pref::ReloadLeftScale, leftReload},
+        {pref::JoystickScale, joystick},   {pref::HandleScale, joyHanlde},
+        {pref::AimLeftScale, aimLeft},     {pref::AimRightScale, aimRight}};
     for (const Scaled& s : scaled) {
         float v = prefs.getFloat(s.key.name);
         if (s.object) s.object->transform().setLocalScale({v, v, 0});
@@ -204,14 +206,17 @@ void GameManager::GetChoosedGun(const std::string& gunName) {
     std::vector<engine::Transform*> children = holder->transform().children();
     std::string keep = gunName;
     bool found = false;
-    for (engine::Transform* c : children) found |= c->gameObject().name() == gunName;
+    for (engine::Transform* c : children)
+        found |= c->gameObject().name() == gunName;
     if (!found && !children.empty()) {
         // A stored name that matches no gun would leave the stage without one:
         // keep the starter gun, else the first, and say so.
         keep = children.front()->gameObject().name();
         for (engine::Transform* c : children)
-            if (c->gameObject().name() == pref::ChoosedGun.firstRun) keep = pref::ChoosedGun.firstRun;
-        world().log().warning("the chosen gun '" + gunName + "' is not in this stage; '" + keep + "' is used instead");
+            if (c->gameObject().name() == pref::ChoosedGun.firstRun)
+                keep = pref::ChoosedGun.firstRun;
+        world().log().warning("the chosen gun '" + gunName + "' is not in this stage; '" + keep +
+                              "' is used instead");
     }
     for (engine::Transform* c : children)
         if (c->gameObject().name() != keep) world().destroy(&c->gameObject());
@@ -242,7 +247,8 @@ std::string GameManager::UpdateAmmo() {
     std::string name = GetActiveGun();
     Gun* gun = nullptr;
     if (guns)
-        if (engine::Transform* c = guns->transform().find(name)) gun = c->gameObject().getComponent<Gun>();
+        if (engine::Transform* c = guns->transform().find(name))
+            gun = c->gameObject().getComponent<Gun>();
     int mags = playerController ? playerController->equipedMags : 0;
     return engine::formatInt(gun ? gun->ammoInMag : 0) + "/" + engine::formatInt(mags);
 }
@@ -261,9 +267,12 @@ void GameManager::UpdateHUD() {
         if (magsText) magsText->text = UpdateAmmo();
         Gun* gun = activeGun ? activeGun->getComponent<Gun>() : nullptr;
         if (indicators) {
-            if (GameObject* a = child(indicators.get(), "AutoAim")) a->setActive(gun && gun->autoAimEnabled);
-            if (GameObject* d = child(indicators.get(), "DoublePoints")) d->setActive(gun && gun->doubleScore);
-            if (GameObject* s = child(indicators.get(), "StopTime")) s->setActive(timer && !timer->TimeCanRun);
+            if (GameObject* a = child(indicators.get(), "AutoAim"))
+                a->setActive(gun && gun->autoAimEnabled);
+            if (GameObject* d = child(indicators.get(), "DoublePoints"))
+                d->setActive(gun && gun->doubleScore);
+            if (GameObject* s = child(indicators.get(), "StopTime"))
+                s->setActive(timer && !timer->TimeCanRun);
         }
         updated = true;
     }
@@ -287,8 +296,11 @@ void GameManager::UpdateStatsPanel() {
 void GameManager::UpdateScorePanel() {
     if (!scorePanel || !scorePanel->activeSelf()) return;
     engine::PreferenceStore& prefs = engine::prefs(world());
-    if (stagePoints && playerController) stagePoints->text = engine::formatInt(playerController->score);
-    if (bestScore) bestScore->text = engine::formatFixed2(prefs.getFloat(pref::bestScore(world().activeScene().name())));
+    if (stagePoints && playerController)
+        stagePoints->text = engine::formatInt(playerController->score);
+    if (bestScore)
+        bestScore->text =
+            engine::formatFixed2(prefs.getFloat(pref::bestScore(world().activeScene().name())));
     if (stageScore) stageScore->text = engine::formatFixed2(prefs.getFloat(pref::StageScore.name));
     if (shotsFired) shotsFired->text = engine::formatInt(prefs.getInt(pref::ShotsFired.name));
     if (finalTime && timer) finalTime->text = timer->min + ":" + timer->sec;

@@ -6,9 +6,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/settings/PrefKeys.h"
+#include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Timer.h"
-#include "game/shooting/PopUpTrigger.h"
 
 using engine::GameObject;
 
@@ -81,7 +81,9 @@ void PlayerController::awake() {
     challGen = world().findTagged("ChallengeGenerator");
 }
 
-void PlayerController::update() { LevelProgress(); }
+void PlayerController::update() {
+    LevelProgress();
+}
 
 void PlayerController::LevelProgress() {
     if (gameManager && gameManager->TestRange) return;
@@ -132,7 +134,8 @@ void PlayerController::onTriggerExit(engine::Collider& other) {
         if (shooterReadyPanel) shooterReadyPanel->setActive(false);
         if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(true);
         if (challGen) challGen->setActive(true);
-        if (timer && timer->shooterReady && !timer->started && gameManager) gameManager->EarlyStart();
+        if (timer && timer->shooterReady && !timer->started && gameManager)
+            gameManager->EarlyStart();
     }
     if (volume.compareTag("LastFiringStage")) {
         if (endRunButton) endRunButton->setActive(false);

@@ -22,7 +22,8 @@ void Timer::registerType(engine::TypeBuilder<Timer>& t) {
 }
 
 void Timer::start() {
-    if (engine::GameObject* gm = world().findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    if (engine::GameObject* gm = world().findNamed("GameManager"))
+        gameManager = gm->getComponent<GameManager>();
     beep = getComponent<engine::AudioSource>();
 }
 
