@@ -87,10 +87,12 @@ PhysicsService& physicsService(World& world) {
     return *world.addService(std::make_unique<PhysicsService>(world));
 }
 
-bool PhysicsService::warnOnce(std::string& last, const std::string& what, const Component& c) {
+bool PhysicsService::warnOnce(std::string& last, const std::string& what, const Component& c,
+                              const std::string& consequence) {
     if (last == what) return false;
     last = what;
-    world_.log().warning(c.typeName() + " on '" + c.gameObject().path() + "': " + what);
+    world_.log().warning(c.typeName() + " on '" + c.gameObject().path() + "': " + what + "; " +
+                         consequence);
     return true;
 }
 
@@ -233,7 +235,7 @@ void PhysicsService::makeBody(Rigidbody& b) {
     std::string error;
     BodyDef def = bodyDefOf(b, BodyDef{}, error);
     if (!error.empty())
-        warnOnce(b.refusal_, error + " (using " + std::to_string(def.mass) + " kg)", b);
+        warnOnce(b.refusal_, error, b, "the body keeps its last good settings");
     else
         b.refusal_.clear();
     Vec3 p = b.transform().position();
@@ -249,7 +251,7 @@ void PhysicsService::syncBody(Rigidbody& b) {
     std::string error;
     BodyDef def = bodyDefOf(b, b.sentDef_, error);
     if (!error.empty())
-        warnOnce(b.refusal_, error + " (keeping the last good value)", b);
+        warnOnce(b.refusal_, error, b, "the body keeps its last good settings");
     else
         b.refusal_.clear();
     if (!sameDef(def, b.sentDef_)) {
@@ -288,7 +290,7 @@ void PhysicsService::placeCollider(Collider& c, Rigidbody* body) {
     if (error.empty() && (layer < 0 || layer >= kLayerCount))
         error = "the object's layer " + std::to_string(layer) + " is outside 0..31";
     if (!error.empty()) {
-        warnOnce(c.refusal_, error + "; the collider stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the collider stays out of the physics world");
         return;
     }
     c.refusal_.clear();
@@ -375,7 +377,7 @@ void PhysicsService::makeCharacter(CharacterController& c) {
     std::string error;
     CharacterDef def = characterDefOf(c, error);
     if (!error.empty()) {
-        warnOnce(c.refusal_, error + "; the character stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the character stays out of the physics world");
         return;
     }
     c.refusal_.clear();
@@ -396,7 +398,7 @@ void PhysicsService::syncCharacter(CharacterController& c) {
         physics_.removeCharacter(c.characterId_);
         characterByIndex_[c.characterId_.index] = nullptr;
         c.characterId_ = {};
-        warnOnce(c.refusal_, error + "; the character stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the character stays out of the physics world");
         return;
     }
     if (!sameDef(def, c.sentCharacter_)) {

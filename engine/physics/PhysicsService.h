@@ -77,7 +77,8 @@ private:
     void syncCharacter(CharacterController& c);
     void writeBack();
     void deliverTriggers();
-    bool warnOnce(std::string& last, const std::string& what, const Component& c);
+    bool warnOnce(std::string& last, const std::string& what, const Component& c,
+                  const std::string& consequence);
     template <class T>
     static bool enlisted(const std::vector<T*>& list, const T& item) {
         return item.slot_ < list.size() && list[item.slot_] == &item;
