@@ -77,6 +77,7 @@ TEST_F(TriggerReports, AVolumeTakenAwayWhileOccupiedReportsNothingStale) {
     for (Way way : {Way::Destroy, Way::Deactivate, Way::DisableCollider}) {
         SCOPED_TRACE(static_cast<int>(way));
         GameObject* volume = box("Room", {20, 1, 0}, {4, 2, 4}, true);
+        Ref<GameObject> volumeRef = volume;
         CharacterController* cc = walker({20, 0.1f, 0}, "Visitor");
         auto* seen = cc->gameObject().addComponent<TriggerJournal>();
         frames(2);
@@ -102,7 +103,7 @@ TEST_F(TriggerReports, AVolumeTakenAwayWhileOccupiedReportsNothingStale) {
             EXPECT_EQ(seen->seen, (Seen{"enter Room", "enter Room"})) << "a fresh visit";
         }
         world.destroy(&cc->gameObject());
-        if (volume->alive()) world.destroy(volume);
+        world.destroy(volumeRef.get());
         frames(1);
     }
     EXPECT_EQ(zoneSeen->seen, Seen{});
