@@ -114,13 +114,31 @@ Rigidbody* PhysicsService::bodyOf(const Collider& c) const {
     return c.id_.isNull() ? nullptr : c.body_;
 }
 
-Rigidbody* PhysicsService::wantedBody(const Collider& c) const {
+Rigidbody* PhysicsService::wantedBody(Collider& c) {
+    // Same parents and same bodies as last time: same answer, without a look-up per parent.
+    bool same = c.chainBodies_ == bodiesVersion_;
+    size_t n = 0;
+    for (const Transform* t = &c.transform(); t; t = t->parent(), ++n) {
+        if (n >= Collider::kChainKept) {
+            same = false;
+            break;
+        }
+        if (same && (n >= c.chainLength_ || c.chain_[n] != t)) same = false;
+        c.chain_[n] = t;
+    }
+    if (same && n == c.chainLength_) return c.wanted_;
+    c.chainLength_ = n;
+    c.chainBodies_ = bodiesVersion_;
+    c.wanted_ = nullptr;
     if (bodyByObject_.empty()) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         auto it = bodyByObject_.find(&t->gameObject());
-        if (it != bodyByObject_.end()) return it->second->id_.isNull() ? nullptr : it->second;
+        if (it != bodyByObject_.end()) {
+            c.wanted_ = it->second->id_.isNull() ? nullptr : it->second;
+            break;
+        }
     }
-    return nullptr;
+    return c.wanted_;
 }
 
 // ---- Enabling and disabling ------------------------------------------------------------
@@ -166,6 +184,7 @@ void PhysicsService::enlist(Rigidbody& b) {
     b.slot_ = bodies_.size();
     bodies_.push_back(&b);
     bodyByObject_[&b.gameObject()] = &b;
+    ++bodiesVersion_;
     dirty_ = true;
 }
 
@@ -189,6 +208,7 @@ void PhysicsService::dismiss(Rigidbody& b) {
         if (other != &b && &other->gameObject() == &b.gameObject())
             bodyByObject_[&b.gameObject()] = other;
     removeAt(bodies_, b.slot_);
+    ++bodiesVersion_;
     dirty_ = true;
 }
 
