@@ -1,5 +1,6 @@
-// Physics costs on a stage-sized range: a ray cast through the physics world against the
-// same ray cast made straight on Bullet's world underneath, and one whole physics step.
+// Physics costs on a stage-sized range: a ray cast through the physics world, and through
+// the game's query over scene components, against the same ray cast made straight on
+// Bullet's world underneath; one whole physics step, bare and as the frame loop runs it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 
@@ -165,6 +170,128 @@ void BM_CharacterMove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CharacterMove);
+
+// ---- The same stage built from scene components ------------------------------------------
+
+// Walks its character in a slow circle with gravity, once per frame, as the player would.
+class CircleWalker : public Component {
+public:
+    void update() override {
+        float t = static_cast<float>(world().time());
+        Vec3 walk{std::sin(t * 0.5f) * 3, -1, std::cos(t * 0.5f) * 3};
+        getComponent<CharacterController>()->Move(walk * static_cast<float>(world().deltaTime()));
+    }
+};
+
+struct ComponentStage {
+    World world{settings()};
+    std::vector<Vec3> rayOrigins, rayDirections;
+
+    static WorldSettings settings() {
+        engine::log().setEcho(false);
+        WorldSettings s;
+        s.fixedDeltaTime = kStep;
+        return s;
+    }
+    GameObject* box(Vec3 position, Vec3 size, Quat rotation = {}, int layer = 0) {
+        GameObject* o = world.createObject("Static");
+        o->setLayer(layer);
+        o->transform().setPosition(position);
+        o->transform().setRotation(rotation);
+        o->addComponent<BoxCollider>()->size = size;
+        return o;
+    }
+
+    ComponentStage() {
+        physicsService(world);
+        int statics = 0;
+        for (int x = -5; x < 5; ++x)
+            for (int z = 0; z < 10; ++z, ++statics)
+                box({x * 5.0f + 2.5f, -0.25f, z * 5.0f + 2.5f}, {5, 0.5f, 5});
+        for (int i = 0; i < 50; ++i, statics += 2) {
+            box({-25, 2, i + 0.5f}, {0.5f, 4, 1});
+            box({25, 2, i + 0.5f}, {0.5f, 4, 1});
+        }
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> across(-22, 22), along(8, 48), tilt(-30, 30);
+        for (; statics < 300; ++statics)
+            box({across(random), 0.6f, along(random)}, {0.6f, 1.2f, 0.1f},
+                Quat::angleAxis(tilt(random), Vec3::up()), statics % 3);
+        for (int i = 0; i < 20; ++i) {
+            GameObject* o = world.createObject("Can");
+            o->transform().setPosition({across(random), 1.5f, along(random)});
+            o->addComponent<Rigidbody>();
+            if (i % 2)
+                o->addComponent<SphereCollider>()->radius = 0.15f;
+            else
+                o->addComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+        }
+        GameObject* player = world.createObject("Player");
+        player->transform().setPosition({0, 0.1f, 2});
+        player->addComponent<CharacterController>()->center = {0, 1, 0};
+        player->addComponent<CircleWalker>();
+        for (int i = 0; i < 100; ++i)
+            world.step(kStep);
+
+        std::uniform_real_distribution<float> aimX(-0.5f, 0.5f), aimY(-0.15f, 0.1f);
+        for (int i = 0; i < 256; ++i) {
+            rayOrigins.push_back({across(random) * 0.2f, 1.6f, 3});
+            rayDirections.push_back(Vec3{aimX(random), aimY(random), 1}.normalized());
+        }
+    }
+};
+
+ComponentStage& componentStage() {
+    static ComponentStage s;
+    return s;
+}
+
+// What the game's shooting code calls: the hit comes back as components and objects.
+void BM_RaycastComponents(benchmark::State& state) {
+    ComponentStage& s = componentStage();
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        size_t k = i++ & 255;
+        std::optional<RaycastHit> hit =
+            Physics::raycast(s.world, s.rayOrigins[k], s.rayDirections[k], 100.0f, kAllLayers);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(i);
+}
+BENCHMARK(BM_RaycastComponents);
+
+// The same rays straight on the Bullet world under the component stage.
+void BM_RaycastComponentsBulletDirect(benchmark::State& state) {
+    ComponentStage& s = componentStage();
+    btCollisionWorld& bullet = physicsService(s.world).physicsWorld().implForBenchmarks().world;
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        size_t k = i++ & 255;
+        btVector3 from = physics::toBt(s.rayOrigins[k]);
+        btVector3 to = physics::toBt(s.rayOrigins[k] + s.rayDirections[k] * 100.0f);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = -1;
+        bullet.rayTest(from, to, cb);
+        hits += cb.hasHit();
+        benchmark::DoNotOptimize(cb.m_hitPointWorld);
+    }
+    state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(i);
+}
+BENCHMARK(BM_RaycastComponentsBulletDirect);
+
+// One frame of one physics step through World::step: the walker's move, the service's
+// sync of 300 static colliders, 20 bodies and the character, the step, the write-back of
+// the bodies' poses and the trigger reports.
+void BM_ComponentStageFrame(benchmark::State& state) {
+    ComponentStage& s = componentStage();
+    for (auto _ : state)
+        s.world.step(kStep);
+    state.counters["colliders"] = 321;
+}
+BENCHMARK(BM_ComponentStageFrame);
 
 }  // namespace
 

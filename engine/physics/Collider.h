@@ -2,6 +2,8 @@
 // capsule colliders and of the character controller.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Registry.h"
@@ -69,6 +71,13 @@ private:
     Vec3 sentScale_{1, 1, 1};
     // The last refusal, so that a wrong size is reported once, not every step.
     std::string refusal_;
+    // The object's chain of parents when the body to attach to was last worked out, so
+    // that each step only compares pointers unless the hierarchy or the bodies changed.
+    static constexpr size_t kChainKept = 8;
+    std::array<const Transform*, kChainKept> chain_{};
+    size_t chainLength_ = kChainKept + 1;
+    uint64_t chainBodies_ = 0;
+    Rigidbody* wanted_ = nullptr;
 };
 
 }  // namespace engine

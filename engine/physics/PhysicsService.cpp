@@ -87,10 +87,12 @@ PhysicsService& physicsService(World& world) {
     return *world.addService(std::make_unique<PhysicsService>(world));
 }
 
-bool PhysicsService::warnOnce(std::string& last, const std::string& what, const Component& c) {
+bool PhysicsService::warnOnce(std::string& last, const std::string& what, const Component& c,
+                              const std::string& consequence) {
     if (last == what) return false;
     last = what;
-    world_.log().warning(c.typeName() + " on '" + c.gameObject().path() + "': " + what);
+    world_.log().warning(c.typeName() + " on '" + c.gameObject().path() + "': " + what + "; " +
+                         consequence);
     return true;
 }
 
@@ -112,13 +114,31 @@ Rigidbody* PhysicsService::bodyOf(const Collider& c) const {
     return c.id_.isNull() ? nullptr : c.body_;
 }
 
-Rigidbody* PhysicsService::wantedBody(const Collider& c) const {
+Rigidbody* PhysicsService::wantedBody(Collider& c) {
+    // Same parents and same bodies as last time: same answer, without a look-up per parent.
+    bool same = c.chainBodies_ == bodiesVersion_;
+    size_t n = 0;
+    for (const Transform* t = &c.transform(); t; t = t->parent(), ++n) {
+        if (n >= Collider::kChainKept) {
+            same = false;
+            break;
+        }
+        if (same && (n >= c.chainLength_ || c.chain_[n] != t)) same = false;
+        c.chain_[n] = t;
+    }
+    if (same && n == c.chainLength_) return c.wanted_;
+    c.chainLength_ = n;
+    c.chainBodies_ = bodiesVersion_;
+    c.wanted_ = nullptr;
     if (bodyByObject_.empty()) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         auto it = bodyByObject_.find(&t->gameObject());
-        if (it != bodyByObject_.end()) return it->second->id_.isNull() ? nullptr : it->second;
+        if (it != bodyByObject_.end()) {
+            c.wanted_ = it->second->id_.isNull() ? nullptr : it->second;
+            break;
+        }
     }
-    return nullptr;
+    return c.wanted_;
 }
 
 // ---- Enabling and disabling ------------------------------------------------------------
@@ -164,6 +184,7 @@ void PhysicsService::enlist(Rigidbody& b) {
     b.slot_ = bodies_.size();
     bodies_.push_back(&b);
     bodyByObject_[&b.gameObject()] = &b;
+    ++bodiesVersion_;
     dirty_ = true;
 }
 
@@ -187,6 +208,7 @@ void PhysicsService::dismiss(Rigidbody& b) {
         if (other != &b && &other->gameObject() == &b.gameObject())
             bodyByObject_[&b.gameObject()] = other;
     removeAt(bodies_, b.slot_);
+    ++bodiesVersion_;
     dirty_ = true;
 }
 
@@ -233,7 +255,7 @@ void PhysicsService::makeBody(Rigidbody& b) {
     std::string error;
     BodyDef def = bodyDefOf(b, BodyDef{}, error);
     if (!error.empty())
-        warnOnce(b.refusal_, error + " (using " + std::to_string(def.mass) + " kg)", b);
+        warnOnce(b.refusal_, error, b, "the body keeps its last good settings");
     else
         b.refusal_.clear();
     Vec3 p = b.transform().position();
@@ -249,7 +271,7 @@ void PhysicsService::syncBody(Rigidbody& b) {
     std::string error;
     BodyDef def = bodyDefOf(b, b.sentDef_, error);
     if (!error.empty())
-        warnOnce(b.refusal_, error + " (keeping the last good value)", b);
+        warnOnce(b.refusal_, error, b, "the body keeps its last good settings");
     else
         b.refusal_.clear();
     if (!sameDef(def, b.sentDef_)) {
@@ -288,7 +310,7 @@ void PhysicsService::placeCollider(Collider& c, Rigidbody* body) {
     if (error.empty() && (layer < 0 || layer >= kLayerCount))
         error = "the object's layer " + std::to_string(layer) + " is outside 0..31";
     if (!error.empty()) {
-        warnOnce(c.refusal_, error + "; the collider stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the collider stays out of the physics world");
         return;
     }
     c.refusal_.clear();
@@ -375,7 +397,7 @@ void PhysicsService::makeCharacter(CharacterController& c) {
     std::string error;
     CharacterDef def = characterDefOf(c, error);
     if (!error.empty()) {
-        warnOnce(c.refusal_, error + "; the character stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the character stays out of the physics world");
         return;
     }
     c.refusal_.clear();
@@ -396,7 +418,7 @@ void PhysicsService::syncCharacter(CharacterController& c) {
         physics_.removeCharacter(c.characterId_);
         characterByIndex_[c.characterId_.index] = nullptr;
         c.characterId_ = {};
-        warnOnce(c.refusal_, error + "; the character stays out of the physics world", c);
+        warnOnce(c.refusal_, error, c, "the character stays out of the physics world");
         return;
     }
     if (!sameDef(def, c.sentCharacter_)) {

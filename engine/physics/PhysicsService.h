@@ -68,7 +68,7 @@ public:
     void prepareMove(CharacterController& c);
 
 private:
-    Rigidbody* wantedBody(const Collider& c) const;
+    Rigidbody* wantedBody(Collider& c);
     void makeBody(Rigidbody& b);
     void syncBody(Rigidbody& b);
     void placeCollider(Collider& c, Rigidbody* body);
@@ -77,7 +77,8 @@ private:
     void syncCharacter(CharacterController& c);
     void writeBack();
     void deliverTriggers();
-    bool warnOnce(std::string& last, const std::string& what, const Component& c);
+    bool warnOnce(std::string& last, const std::string& what, const Component& c,
+                  const std::string& consequence);
     template <class T>
     static bool enlisted(const std::vector<T*>& list, const T& item) {
         return item.slot_ < list.size() && list[item.slot_] == &item;
@@ -100,6 +101,8 @@ private:
     std::vector<CharacterController*> characterByIndex_;
     // Something was enabled or disabled since the last flush.
     bool dirty_ = false;
+    // Counts changes to the set of bodies, so colliders know when to look for theirs again.
+    uint64_t bodiesVersion_ = 1;
 };
 
 // The world's physics service, made and added on first use.
