@@ -4,7 +4,11 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Registry.h"
+#include "engine/device/Application.h"
+#include "engine/device/Device.h"
 
 namespace app {
 
@@ -81,8 +85,16 @@ std::pair<engine::Component*, const engine::TypeInfo*> componentAt(engine::World
 
 }  // namespace
 
+void addInputCommands(Driver& d, Host& host);
+void addPrefsCommands(Driver& d, Host& host);
+void addPhysicsCommands(Driver& d, Host& host);
+void addWidgetState(engine::GameObject& o, Value::Object& out);
+
 Driver::Driver(Host& host) : host_(host) {
     addCoreCommands();
+    addInputCommands(*this, host);
+    addPrefsCommands(*this, host);
+    addPhysicsCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {
@@ -159,6 +171,7 @@ void Driver::addCoreCommands() {
                           {"scale", Value(t.localScale())},
                           {"components", Value(std::move(comps))},
                           {"children", Value(std::move(kids))}};
+        addWidgetState(*o, out);
         return out;
     });
     add("find", [&w](const Value& a) {
@@ -212,6 +225,63 @@ void Driver::addCoreCommands() {
                 {"level", Value(l.level == engine::LogLevel::Warning ? "warning" : "info")},
                 {"text", Value(l.text)}}));
         return Value::Object{{"lines", Value(std::move(lines))}};
+    });
+    add("animator", [&w](const Value& a) {
+        engine::GameObject* o = objectAt(w, a);
+        auto* anim = o->getComponent<engine::Animator>();
+        if (!anim) throw DriverError{"'" + o->path() + "' has no Animator component"};
+        Value::Object params;
+        if (const engine::AnimatorInstance* inst = anim->instance()) {
+            for (const engine::AnimatorParameter& p : inst->controller().parameters) {
+                auto v = inst->parameter(p.name);
+                if (!v) continue;
+                if (std::holds_alternative<bool>(*v)) params[p.name] = Value(std::get<bool>(*v));
+                if (std::holds_alternative<int>(*v)) params[p.name] = Value(std::get<int>(*v));
+                if (std::holds_alternative<float>(*v)) params[p.name] = Value(std::get<float>(*v));
+            }
+        }
+        return Value::Object{{"parameters", Value(std::move(params))},
+                             {"speed", Value(anim->speed())},
+                             {"state", Value(anim->stateName())}};
+    });
+    add("audio", [&w](const Value&) {
+        Value::Object mixer;
+        Value::Array played;
+        if (auto* audio = w.service<engine::AudioService>()) {
+            for (const auto& p : audio->mixerValues())
+                mixer[p.name] = Value(p.value);
+            for (const auto& p : audio->playsPerSource())
+                played.push_back(
+                    Value(Value::Object{{"path", Value(p.source)}, {"count", Value(p.count)}}));
+        }
+        return Value::Object{{"mixer", Value(std::move(mixer))},
+                             {"played", Value(std::move(played))}};
+    });
+    add("device", [&w](const Value& a) {
+        auto* d = w.service<engine::Device>();
+        if (!d) throw DriverError{"no device service"};
+        if (const Value* p = optionalArgument(a, "processors")) {
+            if (!p->isInt() || !d->overrideProcessorCount(static_cast<int>(p->asInt())))
+                throw DriverError{"\"processors\" must be a whole number from 1"};
+        }
+        if (const Value* m = optionalArgument(a, "memory_mb")) {
+            if (!m->isInt() || !d->overrideSystemMemorySize(static_cast<int>(m->asInt())))
+                throw DriverError{"\"memory_mb\" must be a whole number from 1"};
+        }
+        return Value::Object{{"processors", Value(d->processorCount())},
+                             {"memory_mb", Value(d->systemMemorySize())}};
+    });
+    add("quality", [&w](const Value&) {
+        auto* d = w.service<engine::Device>();
+        if (!d) throw DriverError{"no device service"};
+        return Value::Object{{"level", Value(d->qualityLevel())}};
+    });
+    add("urls", [&w](const Value&) {
+        Value::Array links;
+        if (auto* app = w.service<engine::Application>())
+            for (const std::string& l : app->openedLinks())
+                links.push_back(Value(l));
+        return Value::Object{{"urls", Value(std::move(links))}};
     });
     add("quit", [this](const Value&) {
         quit_ = true;

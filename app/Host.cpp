@@ -1,6 +1,10 @@
 // Puts the engine's services together for the driver, the autoplay bot and the window.
 #include "app/Host.h"
 
+#include "engine/Services.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/PrefsService.h"
+
 namespace app {
 
 static engine::WorldSettings settingsFor(const Options& o) {
@@ -11,11 +15,18 @@ static engine::WorldSettings settingsFor(const Options& o) {
 }
 
 Host::Host(const Options& options)
-    : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {}
+    : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {
+    engine::addHeadlessServices(*world_, options.screenWidth, options.screenHeight);
+}
 
 Host::~Host() = default;
 
 std::string Host::start() {
+    // The player's progress lives in the data folder; a damaged file is moved
+    // aside by the store itself and play starts from an empty one.
+    std::filesystem::path folder = engine::defaultDataFolder(options_.dataDir);
+    world_->addService(std::make_unique<engine::PrefsService>(
+        engine::PreferenceStore::openFile(folder / engine::kPreferenceFileName, world_->log())));
     if (!options_.scene.empty()) return world_->loadSceneNow(options_.scene);
     return world_->loadSceneNow(0);
 }

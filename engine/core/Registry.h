@@ -370,6 +370,49 @@ struct FieldTraits<Color> {
     static Value write(Color c, ResolveContext&) { return Value(c); }
 };
 
+// A rotation: written as its Euler angles in degrees.
+template <>
+struct FieldTraits<Quat> {
+    static const char* typeName() { return "rotation"; }
+    static std::string readPlain(const Value& v, Quat& out) {
+        auto r = v.asVec3();
+        if (!r) return detail::describeMismatch("an array of 3 Euler angles in degrees", v);
+        out = Quat::euler(*r);
+        return {};
+    }
+    static std::string read(const Value& v, Quat& out, ResolveContext&) { return readPlain(v, out); }
+    static Value write(Quat q, ResolveContext&) { return Value(q.eulerAngles()); }
+};
+
+// A value that may be absent: null when empty.
+template <class T>
+struct FieldTraits<std::optional<T>> {
+    static const char* typeName() { return FieldTraits<T>::typeName(); }
+    static std::string readPlain(const Value& v, std::optional<T>& out) {
+        if (v.isNull()) {
+            out.reset();
+            return {};
+        }
+        T tmp{};
+        std::string err = FieldTraits<T>::readPlain(v, tmp);
+        if (err.empty()) out = std::move(tmp);
+        return err;
+    }
+    static std::string read(const Value& v, std::optional<T>& out, ResolveContext& ctx) {
+        if (v.isNull()) {
+            out.reset();
+            return {};
+        }
+        T tmp{};
+        std::string err = FieldTraits<T>::read(v, tmp, ctx);
+        if (err.empty()) out = std::move(tmp);
+        return err;
+    }
+    static Value write(const std::optional<T>& o, ResolveContext& ctx) {
+        return o ? FieldTraits<T>::write(*o, ctx) : Value();
+    }
+};
+
 // A reference to a scene object: written as the object's path.
 template <>
 struct FieldTraits<Ref<GameObject>> {

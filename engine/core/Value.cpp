@@ -1,10 +1,20 @@
 // Value helpers and the conversion between values and JSON text.
 #include "engine/core/Value.h"
 
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+double Value::shortestDouble(float v) {
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
 
 const Value* Value::find(std::string_view key) const {
     if (!isObject()) return nullptr;

@@ -26,7 +26,8 @@ public:
     Value(int v) : data_(static_cast<int64_t>(v)) {}
     Value(int64_t v) : data_(v) {}
     Value(uint32_t v) : data_(static_cast<int64_t>(v)) {}
-    Value(float v) : data_(static_cast<double>(v)) {}
+    // A float keeps its shortest decimal form, so 0.196f reads back as 0.196, not 0.19599999...
+    Value(float v) : data_(shortestDouble(v)) {}
     Value(double v) : data_(v) {}
     Value(const char* s) : data_(std::string(s)) {}
     Value(std::string s) : data_(std::move(s)) {}
@@ -67,6 +68,7 @@ public:
     std::string describe() const;
 
 private:
+    static double shortestDouble(float v);
     std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>,
                  std::shared_ptr<Object>>
         data_;

@@ -503,6 +503,14 @@ void World::runPendingLoads() {
     if (pendingLoad_ >= 0) {
         int i = pendingLoad_;
         pendingLoad_ = -1;
+        // A scene loaded now makes the background loads begun before it stale:
+        // they would replace it with a scene nobody asked for any more.
+        for (auto& p : asyncLoads_) {
+            if (p->build) p->build->abandon();
+            p->op->error_ = "replaced by the load of another scene";
+            p->op->done_ = true;
+        }
+        asyncLoads_.clear();
         loadSceneNow(i);
     }
     if (asyncLoads_.empty()) return;

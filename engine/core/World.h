@@ -157,8 +157,9 @@ public:
     const Scene& activeScene() const { return *active_; }
     const Scene& keptScene() const { return kept_; }
     // Single-scene loads: everything but the kept objects is discarded. The
-    // load happens at the end of the current frame. False (and logged) when
-    // no such scene is in the build list.
+    // load happens at the end of the current frame, and ends any background
+    // load still under way. False (and logged) when no such scene is in the
+    // build list.
     bool loadScene(std::string_view name);
     bool loadScene(int buildIndex);
     // Loads in the background, in slices over several frames; the new scene

@@ -1,0 +1,638 @@
+// The preference store kept in a SQLite file: checks and loads the file at open (moving a
+// damaged one aside), writes each change through at once, and folds the write-ahead log into
+// the file on a thread of its own so that no write waits for it.
+#include "engine/prefs/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/InMemoryPreferenceStore.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "RDpf" in the file header marks the file as ours; the user version numbers the table layout.
+constexpr int64_t kApplicationId = 0x52447066;
+constexpr int64_t kLayoutVersion = 1;
+// The one table. The load check compares the stored text with this, word for word. Floats are
+// kept as their 32 bits in an integer, because SQLite turns NaN into NULL and may fold -0.0
+// into 0; strings are blobs so that any bytes come back unchanged.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+constexpr const char* kTypeTags[] = {"int", "float", "string"};  // indexed by PrefType
+// How long a write waits for a lock before it fails.
+constexpr std::chrono::milliseconds kBusyLimit{50};
+// How often the checkpoint thread tries again at once when a checkpoint is refused as busy.
+constexpr int kCheckpointAttempts = 100;
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+int checkpointPagesOf(const SqliteStoreOptions& options) {
+    return std::max(1, options.checkpointPages);
+}
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// What is wrong with a file: Damaged files are moved aside; an Unusable one (busy, read-only,
+// out of memory) is fine as a file but cannot be used now, so it is left alone.
+enum class Trouble { None, Damaged, Unusable };
+struct Check {
+    Trouble trouble = Trouble::None;
+    std::string why;
+    bool ok() const { return trouble == Trouble::None; }
+};
+
+Check troubleFrom(int rc, sqlite3* db) {
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return {Trouble::Unusable, why};
+        default:
+            return {Trouble::Damaged, why};
+    }
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    return fs::path(p.string() + std::string(suffix));
+}
+
+// True unless the path is known not to exist (an error counts as taken, to stay safe).
+bool pathTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+Check openConnection(const fs::path& file, int flags, Db& db) {
+    sqlite3* raw = nullptr;
+    // Each connection is used by one thread at a time, so SQLite's own locking is not needed.
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return troubleFrom(rc, raw);
+    sqlite3_extended_result_codes(raw, 1);
+    // Until the file has passed its check, closing must not fold a log into it.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return {};
+}
+
+Check prepare(sqlite3* db, const char* sql, Statement& out, unsigned flags = 0) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
+    out.reset(raw);
+    return rc == SQLITE_OK ? Check{} : troubleFrom(rc, db);
+}
+
+Check queryInteger(sqlite3* db, const char* sql, int64_t& value) {
+    Statement st;
+    if (Check c = prepare(db, sql, st); !c.ok()) return c;
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return troubleFrom(rc, db);
+    value = sqlite3_column_int64(st.get(), 0);
+    return {};
+}
+
+Check exec(sqlite3* db, const char* sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Check{} : troubleFrom(rc, db);
+}
+
+std::string columnText(sqlite3_stmt* st, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, column)))
+                : std::string();
+}
+
+// Reads one row into `entry`; an empty result means the row is one the store writes.
+std::string readRow(sqlite3_stmt* st, PrefEntry& entry) {
+    if (sqlite3_column_type(st, 0) != SQLITE_TEXT) return "a preference has a key that is not text";
+    entry.key = columnText(st, 0);
+    const std::string tag = columnText(st, 1);
+    const int valueType = sqlite3_column_type(st, 2);
+    const int64_t number = valueType == SQLITE_INTEGER ? sqlite3_column_int64(st, 2) : 0;
+    const std::string where = "preference " + inQuotes(entry.key);
+    if (sqlite3_column_type(st, 1) != SQLITE_TEXT) return where + " has a type that is not text";
+    if (tag == kTypeTags[0]) {
+        if (valueType != SQLITE_INTEGER || number < std::numeric_limits<int32_t>::min() ||
+            number > std::numeric_limits<int32_t>::max()) {
+            return where + " is marked int but does not hold a 32-bit integer";
+        }
+        entry.type = PrefType::Int;
+        entry.intValue = static_cast<int32_t>(number);
+    } else if (tag == kTypeTags[1]) {
+        if (valueType != SQLITE_INTEGER || number < 0 ||
+            number > std::numeric_limits<uint32_t>::max()) {
+            return where + " is marked float but does not hold the 32 bits of a float";
+        }
+        entry.type = PrefType::Float;
+        entry.floatValue = std::bit_cast<float>(static_cast<uint32_t>(number));
+    } else if (tag == kTypeTags[2]) {
+        if (valueType != SQLITE_BLOB) return where + " is marked string but does not hold bytes";
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 2));
+        const int size = sqlite3_column_bytes(st, 2);
+        entry.type = PrefType::String;
+        entry.stringValue = bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
+    } else {
+        return where + " has the unknown type " + inQuotes(tag);
+    }
+    return {};
+}
+
+// Checks that the open file is a sound preference store and reads its entries. `blank` is set
+// for a database that holds nothing at all (a file left by a start that stopped while creating
+// it): there is nothing in it to lose, so it is set up as a new store.
+Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank) {
+    Statement st;
+    if (Check c = prepare(db, "PRAGMA quick_check", st); !c.ok()) return c;
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return troubleFrom(rc, db);
+    if (std::string verdict = columnText(st.get(), 0); verdict != "ok") {
+        return {Trouble::Damaged, "it fails SQLite's check: " + verdict};
+    }
+
+    int64_t applicationId = 0, layoutVersion = 0;
+    if (Check c = queryInteger(db, "PRAGMA application_id", applicationId); !c.ok()) return c;
+    if (Check c = queryInteger(db, "PRAGMA user_version", layoutVersion); !c.ok()) return c;
+    if (Check c = prepare(db, "SELECT type, name, sql FROM sqlite_master", st); !c.ok()) return c;
+    std::vector<std::string> names;
+    bool onlyOurTable = true;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        names.push_back(columnText(st.get(), 1));
+        onlyOurTable = onlyOurTable && columnText(st.get(), 0) == "table" &&
+                       names.back() == "prefs" && columnText(st.get(), 2) == kCreateTable;
+    }
+    if (rc != SQLITE_DONE) return troubleFrom(rc, db);
+    if (names.empty() && applicationId == 0 && layoutVersion == 0) {
+        blank = true;
+        return {};
+    }
+    if (applicationId != kApplicationId) {
+        std::string list;
+        for (const std::string& n : names) {
+            list += (list.empty() ? "" : ", ") + n;
+        }
+        return {Trouble::Damaged, "it is not a preference file (SQLite application id " +
+                                      std::to_string(applicationId) +
+                                      ", tables: " + (list.empty() ? "none" : list) + ")"};
+    }
+    if (layoutVersion != kLayoutVersion) {
+        return {Trouble::Damaged, "it has preference layout " + std::to_string(layoutVersion) +
+                                      ", this game reads layout " + std::to_string(kLayoutVersion)};
+    }
+    if (!onlyOurTable || names.size() != 1) {
+        return {Trouble::Damaged, "it does not hold the preference table as this game writes it"};
+    }
+
+    if (Check c = prepare(db, "SELECT key, type, value FROM prefs ORDER BY key", st); !c.ok()) {
+        return c;
+    }
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        PrefEntry entry;
+        if (std::string bad = readRow(st.get(), entry); !bad.empty()) {
+            entries.clear();
+            return {Trouble::Damaged, "it holds a row this game does not write: " + bad};
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        entries.clear();
+        return troubleFrom(rc, db);
+    }
+    return {};
+}
+
+std::vector<std::string> companionsPresent(const fs::path& file) {
+    std::vector<std::string> present;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (pathTaken(withSuffix(file, suffix))) present.emplace_back(suffix);
+    }
+    return present;
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Removes the companion files that opening the file created just now; they hold nothing of
+// the player's, and leaving them would put a stray log beside the file.
+void removeOwnCompanions(const fs::path& file, const std::vector<std::string>& before) {
+    for (const char* suffix : kCompanionSuffixes) {
+        if (contains(before, suffix)) continue;
+        std::error_code ec;
+        fs::remove(withSuffix(file, suffix), ec);
+    }
+}
+
+struct MovedAside {
+    std::optional<fs::path> to;  // where the file went; empty when it did not move
+    std::string error;           // why the file or one of its companions did not move
+};
+
+using RenameFn = std::function<std::error_code(const fs::path&, const fs::path&)>;
+
+MovedAside moveAside(const fs::path& file, const std::vector<std::string>& companions,
+                     const RenameFn& rename) {
+    // Numbered names, the first one free together with its companion names, so that a file
+    // moved aside earlier is never overwritten.
+    fs::path target;
+    for (int n = 1;; ++n) {
+        if (n > 9999) return {std::nullopt, "no free name to move it to"};
+        target = withSuffix(file, ".damaged-" + std::to_string(n));
+        bool taken = pathTaken(target);
+        for (const char* suffix : kCompanionSuffixes) {
+            taken = taken || pathTaken(withSuffix(target, suffix));
+        }
+        if (!taken) break;
+    }
+    if (std::error_code ec = rename(file, target)) return {std::nullopt, ec.message()};
+    MovedAside moved{target, {}};
+    // The companions keep SQLite's naming next to the moved file, so the moved file opens
+    // with its log for anyone who wants to look into it.
+    for (const std::string& suffix : companions) {
+        if (std::error_code ec = rename(withSuffix(file, suffix), withSuffix(target, suffix))) {
+            if (moved.error.empty()) {
+                moved.error =
+                    "could not move " + withSuffix(file, suffix).string() + ": " + ec.message();
+            }
+        }
+    }
+    return moved;
+}
+
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    struct Connections {
+        Db db;
+        Db checkpointDb;
+        Statement upsert, erase, eraseAll;
+    };
+
+    SqlitePreferenceStore(const std::vector<PrefEntry>& entries, Connections c, fs::path file,
+                          Log& log, const SqliteStoreOptions& options)
+        : PreferenceStore(entries),
+          db_(std::move(c.db)),
+          upsert_(std::move(c.upsert)),
+          erase_(std::move(c.erase)),
+          eraseAll_(std::move(c.eraseAll)),
+          file_(std::move(file)),
+          log_(log),
+          checkpointPages_(checkpointPagesOf(options)),
+          onCheckpoint_(options.onCheckpoint),
+          checkpointDb_(std::move(c.checkpointDb)) {
+        sqlite3_wal_hook(db_.get(), &SqlitePreferenceStore::walCommitted, this);
+        sqlite3_busy_handler(db_.get(), &SqlitePreferenceStore::retryWhileBusy, this);
+        checkpointThread_ = std::thread([this] { checkpointLoop(); });
+    }
+
+    ~SqlitePreferenceStore() override {
+        sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        checkpointThread_.join();
+        checkpointDb_.reset();
+        logCheckpointTrouble();
+        upsert_.reset();
+        erase_.reset();
+        eraseAll_.reset();
+        // The last checkpoint runs here, on closing: it folds the whole log into the file and
+        // empties it, and closing the connection then removes the log file.
+        int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                           nullptr);
+        if (rc != SQLITE_OK) {
+            log_.warning("preferences: could not fold the log into " + file_.string() +
+                         " on closing (" + sqlite3_errmsg(db_.get()) +
+                         "); the values are safe in its -wal file");
+        }
+        db_.reset();
+    }
+
+private:
+    WriteOutcome saveValue(std::string_view key, const PrefValue& value) override {
+        sqlite3_stmt* st = upsert_.get();
+        int rc = bindText(st, 1, key);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_bind_text(st, 2, kTypeTags[value.index()], -1, SQLITE_STATIC);
+        }
+        if (rc == SQLITE_OK) {
+            if (const int32_t* i = std::get_if<int32_t>(&value)) {
+                rc = sqlite3_bind_int64(st, 3, *i);
+            } else if (const float* f = std::get_if<float>(&value)) {
+                rc = sqlite3_bind_int64(st, 3, std::bit_cast<uint32_t>(*f));
+            } else {
+                const std::string& s = std::get<std::string>(value);
+                // A null pointer would store NULL, not an empty string.
+                rc = sqlite3_bind_blob64(st, 3, s.empty() ? "" : s.data(), s.size(), SQLITE_STATIC);
+            }
+        }
+        return finish(st, rc, [key] { return "save preference " + inQuotes(key); });
+    }
+
+    WriteOutcome saveDelete(std::string_view key) override {
+        int rc = bindText(erase_.get(), 1, key);
+        return finish(erase_.get(), rc, [key] { return "delete preference " + inQuotes(key); });
+    }
+
+    WriteOutcome saveDeleteAll() override {
+        return finish(eraseAll_.get(), SQLITE_OK,
+                      [] { return std::string("delete all preferences"); });
+    }
+
+    static int bindText(sqlite3_stmt* st, int index, std::string_view text) {
+        return sqlite3_bind_text64(st, index, text.empty() ? "" : text.data(), text.size(),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // Runs the bound statement (unless binding failed). Each statement is its own transaction,
+    // and SQLite rolls a failed one back whole, so on failure the file keeps its old value; the
+    // caller then leaves memory alone too.
+    // `describe` names the write for the message; it is called only on failure, so that a
+    // write that works builds no text.
+    template <typename Describe>
+    WriteOutcome finish(sqlite3_stmt* st, int rc, Describe describe) {
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        std::string cause = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        logCheckpointTrouble();
+        if (rc == SQLITE_DONE) {
+            loggedCause_.clear();
+            return {};
+        }
+        if (!sqlite3_get_autocommit(db_.get())) exec(db_.get(), "ROLLBACK");
+        std::string error = "could not " + describe() + " in " + file_.string() + ": " + cause;
+        // A full disk fails every scoring hit; say it once per cause, not once per hit.
+        if (cause != loggedCause_) {
+            log_.warning("preferences: " + error);
+            loggedCause_ = cause;
+        }
+        return {false, error};
+    }
+
+    // The checkpoint thread takes the write lock for a few microseconds when it rereads the
+    // log's index just as a write updates it. Trying again at once rides that out; SQLite's
+    // own busy wait would sleep a whole millisecond first. A lock held past kBusyLimit (another
+    // program writing the file) fails the write, which leaves memory and file as they were.
+    static int retryWhileBusy(void* self, int attempt) {
+        auto* store = static_cast<SqlitePreferenceStore*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) store->busySince_ = now;
+        if (now - store->busySince_ > kBusyLimit) return 0;
+        std::this_thread::yield();
+        return 1;
+    }
+
+    // Called by SQLite on the writing thread after each commit, with the log's size in pages.
+    static int walCommitted(void* self, sqlite3*, const char*, int pages) {
+        auto* store = static_cast<SqlitePreferenceStore*>(self);
+        if (pages >= store->checkpointPages_) store->requestCheckpoint();
+        return SQLITE_OK;
+    }
+
+    void requestCheckpoint() {
+        {
+            std::lock_guard lock(mutex_);
+            if (checkpointWanted_) return;
+            checkpointWanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    void checkpointLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || checkpointWanted_; });
+            if (stopping_) return;
+            checkpointWanted_ = false;
+            lock.unlock();
+            // A passive checkpoint takes no lock that a writer needs, so writes carry on
+            // while it copies pages and syncs the file. If a write lands meanwhile, the
+            // copy stops short and the next request finishes it.
+            // It is refused as busy when it meets a write updating the log's index; that lasts
+            // microseconds, so try again at once rather than wait for the next request.
+            int logFrames = -1, copiedFrames = -1;
+            int rc = SQLITE_BUSY;
+            for (int attempt = 0; attempt < kCheckpointAttempts && (rc & 0xff) == SQLITE_BUSY;
+                 ++attempt) {
+                if (attempt > 0) std::this_thread::yield();
+                rc =
+                    sqlite3_wal_checkpoint_v2(checkpointDb_.get(), nullptr,
+                                              SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+            }
+            std::string trouble;
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+                trouble = sqlite3_errmsg(checkpointDb_.get());
+            } else if (rc == SQLITE_OK && logFrames < 0) {
+                trouble = "the checkpoint connection is not in write-ahead mode";
+            }
+            if (rc == SQLITE_OK && onCheckpoint_) onCheckpoint_(logFrames, copiedFrames);
+            lock.lock();
+            if (!trouble.empty()) checkpointTrouble_ = std::move(trouble);
+        }
+    }
+
+    // The log is not for other threads, so the checkpoint thread leaves its trouble here for
+    // the writing thread to report.
+    void logCheckpointTrouble() {
+        std::string trouble;
+        {
+            std::lock_guard lock(mutex_);
+            trouble.swap(checkpointTrouble_);
+        }
+        if (!trouble.empty()) {
+            log_.warning("preferences: background checkpoint of " + file_.string() + " failed (" +
+                         trouble + "); the values are safe in its -wal file");
+        }
+    }
+
+    Db db_;  // the writing thread's connection
+    Statement upsert_, erase_, eraseAll_;
+    fs::path file_;
+    Log& log_;
+    std::string loggedCause_;
+    std::chrono::steady_clock::time_point busySince_;
+    const int checkpointPages_;
+    const std::function<void(int, int)> onCheckpoint_;
+
+    // Shared with the checkpoint thread; guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool checkpointWanted_ = false;
+    bool stopping_ = false;
+    std::string checkpointTrouble_;
+
+    Db checkpointDb_;  // used only by the checkpoint thread while it runs
+    std::thread checkpointThread_;
+};
+
+// Sets up the checked (or blank) file for writing; on trouble, the file is left as it is.
+Check prepareForWriting(const fs::path& file, bool blank, const SqliteStoreOptions& options,
+                        SqlitePreferenceStore::Connections& c) {
+    sqlite3* db = c.db.get();
+    Statement mode;
+    if (Check ch = prepare(db, "PRAGMA journal_mode=WAL", mode); !ch.ok()) return ch;
+    if (int rc = sqlite3_step(mode.get()); rc != SQLITE_ROW) return troubleFrom(rc, db);
+    if (columnText(mode.get(), 0) != "wal") {
+        return {Trouble::Unusable, "cannot use a write-ahead log here"};
+    }
+    mode.reset();
+    // In write-ahead mode, NORMAL commits a write into the log without waiting for the disk;
+    // the write is in the system's file cache when the call returns, so it survives the game
+    // crashing or being killed. Only a power cut or a system crash can lose the last writes,
+    // and even then the file stays sound. The disk syncs happen at checkpoints, off this thread.
+    if (Check ch = exec(db, "PRAGMA synchronous=NORMAL"); !ch.ok()) return ch;
+    // Checkpoints run on the store's own thread; one inside a write could drop a frame.
+    if (Check ch = exec(db, "PRAGMA wal_autocheckpoint=0"); !ch.ok()) return ch;
+    // The log starts over from its beginning at the first write after a checkpoint has caught
+    // up with it. Writes coming faster than checkpoints (a few ms each) keep it growing until
+    // they pause; this cuts the file back when it starts over. Pages are 4 KB.
+    const std::string sizeLimit = "PRAGMA journal_size_limit=" +
+                                  std::to_string(2 * 4096 * int64_t{checkpointPagesOf(options)});
+    if (Check ch = exec(db, sizeLimit.c_str()); !ch.ok()) return ch;
+    if (blank) {
+        const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                                   "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                   "; PRAGMA user_version=" + std::to_string(kLayoutVersion) +
+                                   "; COMMIT;";
+        if (Check ch = exec(db, create.c_str()); !ch.ok()) {
+            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+            return ch;
+        }
+    }
+    if (options.maxPageCount > 0) {
+        const std::string limit = "PRAGMA max_page_count=" + std::to_string(options.maxPageCount);
+        if (Check ch = exec(db, limit.c_str()); !ch.ok()) return ch;
+    }
+    // From now on the file is ours and sound: closing may fold the log into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    const unsigned kept = SQLITE_PREPARE_PERSISTENT;
+    if (Check ch = prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
+                           c.upsert, kept);
+        !ch.ok()) {
+        return ch;
+    }
+    if (Check ch = prepare(db, "DELETE FROM prefs WHERE key = ?1", c.erase, kept); !ch.ok()) {
+        return ch;
+    }
+    if (Check ch = prepare(db, "DELETE FROM prefs", c.eraseAll, kept); !ch.ok()) return ch;
+    if (Check ch = openConnection(file, SQLITE_OPEN_READWRITE, c.checkpointDb); !ch.ok()) return ch;
+    // A connection learns that the file is in write-ahead mode only when it first reads it;
+    // until then a checkpoint on it quietly does nothing.
+    return exec(c.checkpointDb.get(), "SELECT count(*) FROM sqlite_master");
+}
+
+std::error_code renameFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec;
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
+                                                 const SqliteStoreOptions& options) {
+    const std::string name = file.string();
+    auto memoryOnly = [&log](const std::vector<PrefEntry>& entries, const std::string& why) {
+        std::string text = "preferences are kept in memory only and will not be saved: " + why;
+        log.warning(text);
+        return makeInMemoryStore(entries, std::move(text));
+    };
+    auto startWriting =
+        [&](Db db, bool blank,
+            const std::vector<PrefEntry>& entries) -> std::unique_ptr<PreferenceStore> {
+        SqlitePreferenceStore::Connections c;
+        c.db = std::move(db);
+        if (Check ch = prepareForWriting(file, blank, options, c); !ch.ok()) {
+            return memoryOnly(entries, "cannot write to " + name + " (" + ch.why + ")");
+        }
+        return std::make_unique<SqlitePreferenceStore>(entries, std::move(c), file, log, options);
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            return memoryOnly({}, "cannot create the folder " + file.parent_path().string() + " (" +
+                                      ec.message() + ")");
+        }
+    }
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    if (type == fs::file_type::none) {
+        return memoryOnly({}, "cannot look at " + name + " (" + ec.message() + ")");
+    }
+
+    if (type != fs::file_type::not_found) {
+        const std::vector<std::string> companions = companionsPresent(file);
+        std::vector<PrefEntry> entries;
+        bool blank = false;
+        Db db;
+        Check check = openConnection(file, SQLITE_OPEN_READWRITE, db);
+        if (check.ok()) check = checkFile(db.get(), entries, blank);
+        if (check.ok() && sqlite3_db_readonly(db.get(), "main") == 1) {
+            return memoryOnly(entries, name + " is read-only");
+        }
+        if (check.ok()) return startWriting(std::move(db), blank, entries);
+        db.reset();
+        removeOwnCompanions(file, companions);
+        if (check.trouble == Trouble::Unusable) {
+            return memoryOnly({}, "cannot read " + name + " (" + check.why + ")");
+        }
+        const RenameFn rename = options.rename ? options.rename : RenameFn(renameFile);
+        const MovedAside moved = moveAside(file, companions, rename);
+        if (!moved.to) {
+            return memoryOnly({}, name + " is damaged (" + check.why +
+                                      ") and could not be moved aside (" + moved.error +
+                                      "), so it was left untouched");
+        }
+        if (!moved.error.empty()) {
+            return memoryOnly({}, name + " is damaged (" + check.why + "); it was moved to " +
+                                      moved.to->string() + " but " + moved.error);
+        }
+        log.warning("preferences: " + name + " is damaged (" + check.why + "); moved it to " +
+                    moved.to->string() + " and started with empty preferences");
+    }
+
+    Db db;
+    if (Check ch = openConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db); !ch.ok()) {
+        return memoryOnly({}, "cannot create " + name + " (" + ch.why + ")");
+    }
+    return startWriting(std::move(db), /*blank=*/true, {});
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+// Sights: manual with the aim buttons, or automatic over the aim volumes.
+#include "game/player/AnimationManager.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/player/MouseLook.h"
+#include "game/player/Movement.h"
+#include "game/settings/PrefKeys.h"
+#include "game/shooting/Gun.h"
+#include "game/stage/ButtonManager.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/PlayerController.h"
+
+namespace {
+constexpr float kLoweredFov = 60;
+constexpr float kSightsFov = 25;
+constexpr float kApproachRate = 10;
+constexpr float kLookRayLength = 10;
+}  // namespace
+
+void AnimationManager::registerType(engine::TypeBuilder<AnimationManager>& t) {
+    t.field("guns", &AnimationManager::guns);
+    t.field("stepOne", &AnimationManager::stepOne);
+    t.field("stepTwo", &AnimationManager::stepTwo);
+    t.field("playerAnimator", &AnimationManager::playerAnimator);
+    t.field("gunAnimator", &AnimationManager::gunAnimator);
+    t.field("playerController", &AnimationManager::playerController);
+    t.field("movement", &AnimationManager::movement);
+    t.field("activeGun", &AnimationManager::activeGun);
+    t.field("buttons", &AnimationManager::buttons);
+    t.field("aimHit", &AnimationManager::aimHit);
+    t.field("fpsCamera", &AnimationManager::fpsCamera);
+    t.field("gameManager", &AnimationManager::gameManager);
+    t.field("mouseLook", &AnimationManager::mouseLook);
+    t.field("relaodingSpeed", &AnimationManager::relaodingSpeed);
+    t.field("sens", &AnimationManager::sens);
+    t.field("newSens", &AnimationManager::newSens);
+    t.op("Aim", &AnimationManager::Aim);
+    t.op("EndShot", &AnimationManager::EndShot);
+    t.op("BrassEject", &AnimationManager::BrassEject);
+    t.op("SetRealoadingAnimationSpeed", &AnimationManager::SetRealoadingAnimationSpeed);
+    t.op("Reload", &AnimationManager::Reload);
+    t.op("TakeOutMag", &AnimationManager::TakeOutMag);
+    t.op("InsertMag", &AnimationManager::InsertMag);
+    t.op("AddAmmo", &AnimationManager::AddAmmo);
+    t.op("RecieverSound", &AnimationManager::RecieverSound);
+    t.op("EndOfReloading", &AnimationManager::EndOfReloading);
+    t.op("StepOne", &AnimationManager::StepOne);
+    t.op("StepTwo", &AnimationManager::StepTwo);
+}
+
+void AnimationManager::start() {
+    engine::World& w = world();
+    playerAnimator = getComponent<engine::Animator>();
+    engine::GameObject* player = w.findNamed("Player");
+    if (player) {
+        playerController = player->getComponent<PlayerController>();
+        movement = player->getComponent<Movement>();
+    }
+    if (engine::GameObject* ui = w.findNamed("UI")) buttons = ui->getComponent<ButtonManager>();
+    engine::Transform* cam = player ? player->transform().find("Fps Camera") : nullptr;
+    if (cam) fpsCamera = cam->gameObject().getComponent<engine::Camera>();
+    if (engine::GameObject* gm = w.findNamed("GameManager"))
+        gameManager = gm->getComponent<GameManager>();
+    if (cam) mouseLook = cam->gameObject().getComponent<MouseLook>();
+    sens = engine::prefs(w).getFloat(pref::LookSensitivity.name);
+}
+
+void AnimationManager::update() {
+    if (playerAnimator && movement) playerAnimator->setFloat("move", movement->isMoving);
+    AimDetection();
+    if (engine::prefs(world()).getInt(pref::AutoSights.name) == 1) Aim();
+}
+
+void AnimationManager::approachFieldOfView(float target) {
+    if (!fpsCamera) return;
+    float t = std::min(1.0f, static_cast<float>(world().deltaTime()) * kApproachRate);
+    float current = fpsCamera->fieldOfView();
+    fpsCamera->setFieldOfView(current + (target - current) * t);
+}
+
+void AnimationManager::lowerSights() {
+    approachFieldOfView(kLoweredFov);
+    if (playerAnimator) playerAnimator->setBool("aim", false);
+    if (mouseLook)
+        mouseLook->sensitivity = engine::prefs(world()).getFloat(pref::LookSensitivity.name);
+}
+
+void AnimationManager::AimDetection() {
+    int autoSights = engine::prefs(world()).getInt(pref::AutoSights.name);
+    if (fpsCamera) {
+        engine::Transform& cam = fpsCamera->transform();
+        aimHit = engine::Physics::raycast(world(), cam.position(), cam.forward(), kLookRayLength,
+                                          engine::kDefaultRaycastLayers,
+                                          engine::TriggerInteraction::Collide);
+    } else {
+        aimHit.reset();
+    }
+    bool reloading = playerAnimator && playerAnimator->getBool("Reloading");
+    if (aimHit && !reloading) {
+        if (autoSights != 2) return;
+        engine::GameObject* struck = aimHit->object();
+        if (struck && struck->compareTag("AimSphere")) {
+            engine::Collider* c = aimHit->collider.get();
+            if (!c || !c->isTrigger) return;
+            if (playerAnimator) playerAnimator->setBool("aim", true);
+            approachFieldOfView(kSightsFov);
+            if (mouseLook)
+                mouseLook->sensitivity =
+                    engine::prefs(world()).getFloat(pref::IronSightSensitivity.name);
+            return;
+        }
+        lowerSights();
+        return;
+    }
+    if (autoSights != 2) return;
+    lowerSights();
+}
+
+void AnimationManager::Aim() {
+    bool aim = playerAnimator && playerAnimator->getBool("aim");
+    engine::PreferenceStore& p = engine::prefs(world());
+    approachFieldOfView(aim ? kSightsFov : kLoweredFov);
+    if (mouseLook)
+        mouseLook->sensitivity =
+            p.getFloat(aim ? pref::IronSightSensitivity.name : pref::LookSensitivity.name);
+}
+
+Gun* AnimationManager::theActiveGun() const {
+    if (!gameManager) return nullptr;
+    engine::GameObject* g = world().findNamed(gameManager->GetActiveGun());
+    return g ? g->getComponent<Gun>() : nullptr;
+}
+
+void AnimationManager::playChildSound(const char* child) {
+    Gun* gun = theActiveGun();
+    engine::Transform* c = gun ? gun->transform().find(child) : nullptr;
+    if (auto* s = c ? c->gameObject().getComponent<engine::AudioSource>() : nullptr) s->Play();
+}
+
+void AnimationManager::EndShot() {
+    if (!playerAnimator) return;
+    playerAnimator->setBool("HipShot", false);
+    playerAnimator->setBool("AimedShot", false);
+}
+
+void AnimationManager::BrassEject() {
+    if (Gun* g = theActiveGun()) g->BrassEject();
+}
+
+void AnimationManager::SetRealoadingAnimationSpeed() {
+    if (playerAnimator && playerController)
+        playerAnimator->setSpeed(playerController->reloadingSpeed);
+}
+
+void AnimationManager::Reload() {
+    if (Gun* g = theActiveGun()) g->Reload();
+}
+
+void AnimationManager::TakeOutMag() {
+    playChildSound("TakeOutMag");
+}
+void AnimationManager::InsertMag() {
+    playChildSound("InsertMag");
+}
+
+void AnimationManager::AddAmmo() {
+    if (Gun* g = theActiveGun()) g->AddAmmo();
+}
+
+void AnimationManager::RecieverSound() {
+    playChildSound("RecieverSound");
+}
+
+void AnimationManager::EndOfReloading() {
+    if (playerAnimator) playerAnimator->setSpeed(1);
+    if (Gun* g = theActiveGun()) g->canShoot = true;
+    if (engine::GameObject* p = world().findTagged("Player"))
+        if (auto* pc = p->getComponent<PlayerController>()) pc->canReload = true;
+}
+
+void AnimationManager::StepOne() {
+    if (stepOne) stepOne->Play();
+}
+
+void AnimationManager::StepTwo() {
+    if (stepTwo) stepTwo->Play();
+}
+
+RD_REGISTER_COMPONENT(AnimationManager)

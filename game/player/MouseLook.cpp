@@ -1,0 +1,80 @@
+// One tracked finger at a time; touches on the left half or over a control are left alone.
+#include "game/player/MouseLook.h"
+
+#include "engine/core/World.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsService.h"
+#include "engine/ui/EventSystem.h"
+#include "game/settings/PrefKeys.h"
+#include "game/stage/GameManager.h"
+
+void MouseLook::registerType(engine::TypeBuilder<MouseLook>& t) {
+    t.field("sensitivity", &MouseLook::sensitivity);
+    t.field("playerTransform", &MouseLook::playerTransform);
+    t.field("xRotation", &MouseLook::xRotation);
+    t.field("halfOfScreen", &MouseLook::halfOfScreen);
+    t.field("fingerID", &MouseLook::fingerID);
+    t.field("lookVector", &MouseLook::lookVector);
+    t.field("fireButton", &MouseLook::fireButton);
+    t.field("gameManager", &MouseLook::gameManager);
+}
+
+void MouseLook::start() {
+    engine::World& w = world();
+    fireButton = w.findNamed("FireButtonR");
+    // Whole-number halving: a 1081-pixel screen splits at 540. Taken once.
+    int width = static_cast<int>(engine::Screen::sizeOf(w).x);
+    halfOfScreen = static_cast<float>(width / 2);
+    sensitivity = engine::prefs(w).getFloat(pref::LookSensitivity.name);
+    if (engine::GameObject* gm = w.findNamed("GameManager"))
+        gameManager = gm->getComponent<GameManager>();
+}
+
+void MouseLook::update() {
+    bool debug = gameManager && gameManager->debugMode;
+    if (!debug) {
+        readTouches();
+        if (fingerID != -1) applyLook();
+        return;
+    }
+    engine::Input* in = world().service<engine::Input>();
+    if (in && in->mouseButton(engine::kMouseLeft)) {
+        lookVector = {in->axis("Mouse X"), in->axis("Mouse Y")};
+        applyLook();
+    }
+}
+
+void MouseLook::readTouches() {
+    engine::Input* in = world().service<engine::Input>();
+    if (!in) return;
+    engine::EventSystem* events = world().service<engine::EventSystem>();
+    float dt = static_cast<float>(world().deltaTime());
+    for (const engine::Touch& t : in->touches()) {
+        if (!(t.position.x > halfOfScreen)) continue;
+        if (events && events->isPointerOverUI(t.fingerId)) continue;
+        switch (t.phase) {
+            case engine::TouchPhase::Began:
+                if (fingerID == -1) fingerID = t.fingerId;
+                break;
+            case engine::TouchPhase::Moved:
+                if (t.fingerId == fingerID) lookVector = t.deltaPosition * sensitivity * dt;
+                break;
+            case engine::TouchPhase::Stationary:
+                if (t.fingerId == fingerID) lookVector = {0, 0};
+                break;
+            case engine::TouchPhase::Ended:
+            case engine::TouchPhase::Canceled:
+                if (t.fingerId == fingerID) fingerID = -1;
+                break;
+        }
+    }
+}
+
+void MouseLook::applyLook() {
+    xRotation = engine::clampf(xRotation - lookVector.y, -90.0f, 60.0f);
+    transform().setLocalRotation(engine::Quat::euler(xRotation, 0, 0));
+    if (playerTransform) playerTransform->transform().rotateAroundOwnUp(lookVector.x);
+}
+
+RD_REGISTER_COMPONENT(MouseLook)

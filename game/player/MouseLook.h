@@ -1,0 +1,28 @@
+// Touch look: a finger dragged on the right half of the screen tilts the
+// camera and turns the player; in debug mode the mouse does it.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class GameManager;
+
+class MouseLook : public engine::Component {
+public:
+    float sensitivity = 100;
+    engine::Ref<engine::GameObject> playerTransform;
+    // Pitch in degrees: negative looks up, within -90 to 60.
+    float xRotation = 0;
+    float halfOfScreen = 0;
+    int fingerID = -1;
+    engine::Vec2 lookVector{};
+    engine::Ref<engine::GameObject> fireButton;
+    engine::Ref<GameManager> gameManager;
+
+    static void registerType(engine::TypeBuilder<MouseLook>& t);
+    void start() override;
+    void update() override;
+
+private:
+    void readTouches();
+    void applyLook();
+};

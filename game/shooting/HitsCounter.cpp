@@ -1,0 +1,4 @@
+// Registration of the hit counter.
+#include "game/shooting/HitsCounter.h"
+
+RD_REGISTER_COMPONENT(HitsCounter)

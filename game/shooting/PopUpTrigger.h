@@ -1,0 +1,22 @@
+// A popper's trigger volume: raises its target while the player stands inside.
+#pragma once
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Registry.h"
+
+class PopUpTrigger : public engine::Component {
+public:
+    engine::Ref<engine::Animator> targetAnimator;
+
+    static void registerType(engine::TypeBuilder<PopUpTrigger>& t) {
+        t.field("targetAnimator", &PopUpTrigger::targetAnimator);
+        t.op("Up", &PopUpTrigger::Up);
+        t.op("Down", &PopUpTrigger::Down);
+    }
+    void Up() {
+        if (targetAnimator) targetAnimator->setInteger("PopperState", 1);
+    }
+    void Down() {
+        if (targetAnimator) targetAnimator->setInteger("PopperState", 0);
+    }
+};

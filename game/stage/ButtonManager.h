@@ -1,0 +1,46 @@
+// The stage's button handlers: fire and reload requests that the gun
+// consumes, the aim toggle, and the shooter-ready button.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class ButtonManager : public engine::Component {
+public:
+    bool fire = false;
+    bool reload = false;
+
+    static void registerType(engine::TypeBuilder<ButtonManager>& t);
+
+    void FireButton();
+    void ReloadButton();
+    void AimButton();
+    void ShooterReady();
+
+    // The stage end.
+    void EndRound();
+    void EnableScorePanel();
+    void ScorePanelNext();
+    void EnableStatsPanel();
+    void AimPlus();
+    void RunnignPlus();
+    void TriggerSpeedPlus();
+    void StatsPanelNext();
+    void FinishGame();
+
+    // Menus and the in-game menu.
+    void NewGame();
+    void ChooseStage();
+    void Options();
+    void BackToMenu();
+    void ExitGame();
+    void ShowOfflineResultsUI();
+    void HideOfflineResultsUI();
+    void ShowLeaderBoard();
+    void InGameMenu();
+    void CloseInGameMenu();
+    void ResumeGame();
+    void InGameOptions();
+
+private:
+    void ShowChallangeScore();
+};

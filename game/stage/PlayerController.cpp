@@ -1,0 +1,148 @@
+// Loading the profile, levelling up, and the start area, last firing position,
+// tutorial and popper volumes.
+#include "game/stage/PlayerController.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/settings/PrefKeys.h"
+#include "game/shooting/PopUpTrigger.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/Timer.h"
+
+using engine::GameObject;
+
+void PlayerController::registerType(engine::TypeBuilder<PlayerController>& t) {
+    t.field("xp", &PlayerController::xp);
+    t.field("level", &PlayerController::level);
+    t.field("aimAbility", &PlayerController::aimAbility);
+    t.field("reloadingAbility", &PlayerController::reloadingAbility);
+    t.field("runningAbility", &PlayerController::runningAbility);
+    t.field("triggerSpeedAbility", &PlayerController::triggerSpeedAbility);
+    t.field("playerSpread", &PlayerController::playerSpread);
+    t.field("reloadingSpeed", &PlayerController::reloadingSpeed);
+    t.field("movementSpeed", &PlayerController::movementSpeed);
+    t.field("fireRate", &PlayerController::fireRate);
+    t.field("lastLevelXP", &PlayerController::lastLevelXP);
+    t.field("nextLevelXp", &PlayerController::nextLevelXp);
+    t.field("score", &PlayerController::score);
+    t.field("skillPoints", &PlayerController::skillPoints);
+    t.field("canReload", &PlayerController::canReload);
+    t.field("equipedMags", &PlayerController::equipedMags);
+    t.field("endRunButton", &PlayerController::endRunButton);
+    t.field("shooterReadyPanel", &PlayerController::shooterReadyPanel);
+    t.field("challGen", &PlayerController::challGen);
+    t.field("gameManager", &PlayerController::gameManager);
+    t.field("timer", &PlayerController::timer);
+}
+
+namespace {
+GameObject* child(GameObject* parent, const char* name) {
+    if (!parent) return nullptr;
+    engine::Transform* c = parent->transform().find(name);
+    return c ? &c->gameObject() : nullptr;
+}
+}  // namespace
+
+void PlayerController::start() {
+    engine::World& w = world();
+    GameObject* hud = child(w.findNamed("UI"), "HUD");
+    endRunButton = child(hud, "EndStageButton");
+    if (GameObject* gm = w.findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    shooterReadyPanel = child(hud, "ShooterReady");
+    if (GameObject* sp = w.findTagged("StartPosition")) timer = sp->getComponent<Timer>();
+
+    engine::PreferenceStore& p = engine::prefs(w);
+    playerSpread = p.getFloat(pref::PlayerSpread.name);
+    aimAbility = p.getFloat(pref::AimAbility.name);
+    runningAbility = p.getFloat(pref::RunningAbility.name);
+    movementSpeed = p.getFloat(pref::MovementSpeed.name);
+    triggerSpeedAbility = p.getFloat(pref::TriggerSpeedAbility.name);
+    fireRate = p.getFloat(pref::FireRate.name);
+    level = p.getInt(pref::Level.name);
+    nextLevelXp = p.getFloat(pref::NextLevelXP.name);
+    xp = p.getFloat(pref::XP.name);
+    skillPoints = p.getInt(pref::SkillPoints.name);
+
+    // The stage bootstrap may already have hidden the generator; the creation
+    // step took it while it was still visible.
+    if (!challGen) challGen = w.findTagged("ChallengeGenerator");
+
+    if (gameManager && gameManager->TestRange) {
+        movementSpeed = 6;
+        playerSpread = 0;
+    }
+}
+
+void PlayerController::awake() {
+    // Every creation step of the scene runs before any start-up step, so the
+    // challenge generator is still visible here whatever order the stage's
+    // components start in.
+    challGen = world().findTagged("ChallengeGenerator");
+}
+
+void PlayerController::update() {
+    LevelProgress();
+}
+
+void PlayerController::LevelProgress() {
+    if (gameManager && gameManager->TestRange) return;
+    if (xp < nextLevelXp) return;
+    ++level;
+    ++skillPoints;
+    nextLevelXp = static_cast<float>(level * level) * 10.0f / 6.0f;
+    // The cloud save learns of the new level through its own component once
+    // it is part of the game; without it the level-up still happens here.
+    engine::PreferenceStore& p = engine::prefs(world());
+    p.setInt(pref::Level.name, level);
+    p.setInt(pref::SkillPoints.name, skillPoints);
+    p.setFloat(pref::NextLevelXP.name, nextLevelXp);
+    if (GameObject* gm = world().findTagged("GameManager"))
+        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
+}
+
+namespace {
+// Calls a registered operation of a component type by name, for the parts of
+// the stage whose components may not be in every scene.
+void callOp(GameObject& o, const char* type, const char* op) {
+    const engine::TypeInfo* t = engine::Registry::instance().find(type);
+    if (!t) return;
+    engine::Component* c = o.getComponent(*t);
+    const engine::OpInfo* info = c ? c->type()->op(op) : nullptr;
+    if (info) info->call(*c, nullptr, nullptr);
+}
+}  // namespace
+
+void PlayerController::onTriggerEnter(engine::Collider& other) {
+    GameObject& volume = other.gameObject();
+    if (volume.compareTag("StartPosition")) {
+        if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(false);
+        if (timer && !timer->shooterReady && shooterReadyPanel) shooterReadyPanel->setActive(true);
+    }
+    if (volume.compareTag("LastFiringStage")) {
+        if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(false);
+        if (endRunButton) endRunButton->setActive(true);
+    }
+    if (volume.compareTag("Tutorial")) callOp(volume, "ShowHint", "ShowTutorial");
+    if (volume.compareTag("Popper"))
+        if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Up();
+}
+
+void PlayerController::onTriggerExit(engine::Collider& other) {
+    GameObject& volume = other.gameObject();
+    if (volume.compareTag("StartPosition")) {
+        if (shooterReadyPanel) shooterReadyPanel->setActive(false);
+        if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(true);
+        if (challGen) challGen->setActive(true);
+        if (timer && timer->shooterReady && !timer->started && gameManager)
+            gameManager->EarlyStart();
+    }
+    if (volume.compareTag("LastFiringStage")) {
+        if (endRunButton) endRunButton->setActive(false);
+        if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(true);
+    }
+    if (volume.compareTag("Popper"))
+        if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Down();
+}
+
+RD_REGISTER_COMPONENT(PlayerController)

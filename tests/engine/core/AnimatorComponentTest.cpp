@@ -1,0 +1,62 @@
+// The animator component: clip events call the operations of the components beside it.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "tests/engine/core/TestSupport.h"
+
+using namespace engine;
+using enginetest::Probe;
+
+namespace {
+
+TEST(AnimatorComponentTest, EventsCallOperationsOnTheSameObjectInGameTime) {
+    World world(enginetest::quietSettings());
+    animationService(world);
+    GameObject* hands = world.createObject("Hands");
+    auto* probe = hands->addComponent<Probe>();
+    auto* second = hands->addComponent<Probe>();
+    auto* anim = hands->addComponent<Animator>();
+    struct Ctx : ResolveContext {
+        World& w;
+        explicit Ctx(World& x) : w(x) {}
+        World& world() override { return w; }
+        GameObject* object(std::string_view, std::string*) override { return nullptr; }
+    } ctx(world);
+    ASSERT_EQ(typeOf<Animator>()->field("controller")->set(*anim, Value("shot"), ctx), "");
+    anim->setBool("fire", true);
+    world.step(1.0 / 60.0);
+    anim->setBool("fire", false);
+    // Paused: no event comes, however many frames pass.
+    world.setTimeScale(0);
+    for (int i = 0; i < 60; ++i)
+        world.step(1.0 / 60.0);
+    EXPECT_EQ(probe->counter, 0);
+    world.setTimeScale(1);
+    log().takeLines();
+    for (int i = 0; i < 30; ++i)
+        world.step(1.0 / 60.0);
+    // Both probes have Bump and Add: every component with the operation gets the event.
+    EXPECT_EQ(probe->counter, 11);
+    EXPECT_EQ(second->counter, 11);
+    EXPECT_EQ(anim->stateName(), "Idle");
+    bool warned = false;
+    for (const auto& l : log().takeLines())
+        warned |= l.text.find("'Nobody'") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST(AnimatorComponentTest, AMissingControllerIsRefusedAtLoad) {
+    World world(enginetest::quietSettings());
+    GameObject* o = world.createObject("O");
+    auto* anim = o->addComponent<Animator>();
+    struct Ctx : ResolveContext {
+        World& w;
+        explicit Ctx(World& x) : w(x) {}
+        World& world() override { return w; }
+        GameObject* object(std::string_view, std::string*) override { return nullptr; }
+    } ctx(world);
+    std::string err = typeOf<Animator>()->field("controller")->set(*anim, Value("nothing"), ctx);
+    EXPECT_NE(err.find("animator controller 'nothing'"), std::string::npos) << err;
+}
+
+}  // namespace
