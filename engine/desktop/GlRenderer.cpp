@@ -102,12 +102,13 @@ constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = vec4(aPosition / vec2(1280.0, 720.0) * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -210,6 +211,7 @@ std::string GlRenderer::init() {
     sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
     sky_.ground = glGetUniformLocation(sky_.id, "uGround");
     ui_.texture = glGetUniformLocation(ui_.id, "uTexture");
+    ui_.screen = glGetUniformLocation(ui_.id, "uScreen");
 
     for (int k = 0; k < kShapeKindCount; ++k) {
         MeshData data = makeMesh(static_cast<ShapeKind>(k));
@@ -297,7 +299,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Letterbox box = fitLogicalScreen(width, height);
+    Letterbox box = fitLogicalScreen(width, height, list.screen);
     glViewport(box.x, box.y, box.width, box.height);
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
@@ -427,6 +429,7 @@ void GlRenderer::drawInterface(const DrawList& list, float scale) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_.id);
     glUniform1i(ui_.texture, 0);
+    glUniform2f(ui_.screen, list.screen.x, list.screen.y);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);

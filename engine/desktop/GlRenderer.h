@@ -40,7 +40,8 @@ private:
         GLuint id = 0;
         GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1,
               fogColor = -1, fogDensity = -1, texture = -1;
-        GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1;
+        GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1,
+              screen = -1;
     };
     void drawSky(const DrawList& list);
     void drawShapes(const DrawList& list);
