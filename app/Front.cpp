@@ -7,7 +7,9 @@
 #include "app/Driver.h"
 
 #ifdef RD_HAVE_DESKTOP
+#include "engine/audio/AudioService.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/desktop/SoundBackend.h"
 #endif
 
 namespace app {
@@ -39,6 +41,16 @@ int runWindow(Host& host) {
     if (!err.empty()) {
         std::fprintf(stderr, "rangeday: %s\n", err.c_str());
         return -1;
+    }
+    // The player hears the game through the sound device; without one the
+    // game plays on silently, as headless.
+    if (auto* audio = host.world().service<engine::AudioService>()) {
+        auto sound = std::make_unique<engine::SoundBackend>();
+        std::string soundError = sound->open();
+        if (soundError.empty())
+            audio->setBackend(std::move(sound));
+        else
+            std::fprintf(stderr, "rangeday: %s; playing without sound\n", soundError.c_str());
     }
     app.run();
     return 0;

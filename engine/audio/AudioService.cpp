@@ -18,6 +18,13 @@ AudioService::AudioService(World& world, std::unique_ptr<AudioBackend> backend)
     if (!backend_) backend_ = std::make_unique<HeadlessAudioBackend>();
 }
 
+void AudioService::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    backend_ = std::move(backend);
+    pushedGains_.clear();
+    listenerPushed_ = false;
+}
+
 AudioService::~AudioService() = default;
 
 std::shared_ptr<AudioMixer> AudioService::mixer() {

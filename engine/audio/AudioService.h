@@ -49,6 +49,11 @@ public:
     ~AudioService() override;
 
     AudioBackend& backend() { return *backend_; }
+    // Sends sounds to another backend from now on (the desktop front-end puts
+    // its sound device here when the window opens); the mixer levels and the
+    // listener are handed to it at the next frame's end. Sounds already
+    // playing on the old backend are not moved. A null backend is ignored.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
 
     // ---- Mixer ----
     // The mixer sources are routed through: the game's mixer (mixers/Main)

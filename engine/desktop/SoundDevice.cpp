@@ -108,18 +108,24 @@ const std::vector<std::string>& SoundDevice::soundNames() const {
     return impl_->names;
 }
 
-int SoundDevice::play(int sound, float volume, float pan) {
+int SoundDevice::play(int sound, float volume, float pan, bool loop) {
     Impl& m = *impl_;
     if (!m.open || sound < 0 || sound >= static_cast<int>(m.chunks.size())) return -1;
-    int channel = Mix_PlayChannel(-1, m.chunks[static_cast<size_t>(sound)], 0);
+    int channel = Mix_PlayChannel(-1, m.chunks[static_cast<size_t>(sound)], loop ? -1 : 0);
     if (channel < 0) return -1;
+    setChannel(channel, volume, pan);
+    return channel;
+}
+
+void SoundDevice::setChannel(int channel, float volume, float pan) {
+    Impl& m = *impl_;
+    if (!m.open || channel < 0 || channel >= kChannels) return;
     float v = std::clamp(volume, 0.0f, 1.0f) * m.master;
     Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     // Equal-power panning keeps a centred sound as loud as a panned one.
     float angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * 0.25f * 3.14159265f;
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(std::cos(angle) * 254)),
                    static_cast<Uint8>(std::lround(std::sin(angle) * 254)));
-    return channel;
 }
 
 void SoundDevice::stop(int channel) {

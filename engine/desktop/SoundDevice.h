@@ -27,10 +27,12 @@ public:
     // it up once, not every frame).
     int soundIndex(std::string_view name) const;
     const std::vector<std::string>& soundNames() const;
-    // Plays a sound at volume 0..1, panned -1 (left) to 1 (right); answers the
-    // channel it plays on, or -1 when the index is wrong, the device is
-    // closed, or every channel is busy.
-    int play(int sound, float volume = 1, float pan = 0);
+    // Plays a sound at volume 0..1, panned -1 (left) to 1 (right), once or
+    // over and over; answers the channel it plays on, or -1 when the index is
+    // wrong, the device is closed, or every channel is busy.
+    int play(int sound, float volume = 1, float pan = 0, bool loop = false);
+    // Changes a playing channel's volume (0..1, before the master volume) and pan.
+    void setChannel(int channel, float volume, float pan);
     void stop(int channel);
     bool isPlaying(int channel) const;
     // Every channel at once, 0..1 (the game's sound setting).

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
+#include "engine/desktop/SoundBackend.h"
 #include "engine/desktop/SoundDevice.h"
 #include "engine/desktop/SoundSynth.h"
 
@@ -95,6 +97,58 @@ TEST(SoundDeviceTest, PlaysEverySoundOnTheDummyDriver) {
     EXPECT_FALSE(device.isOpen());
     // Opening again after closing works (scene reloads, tests).
     ASSERT_EQ(device.open(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The audio service's sounds on the device: a source's sound replaces its
+// last one, one-shots add up, stopping a source ends them all.
+TEST(SoundBackendTest, PlaysTheServicesSoundsPerSource) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    log().setEcho(false);
+    SoundBackend backend;
+    ASSERT_EQ(backend.open(), "");
+    auto clip = [](const char* name) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name;
+        c->length = 1;
+        return AudioClipRef(c);
+    };
+    SoundStart ring;
+    ring.sourceId = 1;
+    ring.clip = clip("steelRing");
+    ring.loop = true;
+    backend.play(ring);
+    ASSERT_EQ(backend.channelsOf(1).size(), 1u);
+    SoundStart beep = ring;  // looping too
+    beep.clip = clip("beep");
+    backend.play(beep);
+    // The ring stopped; only the beep is left on the source.
+    ASSERT_EQ(backend.channelsOf(1).size(), 1u);
+    SoundStart shot;
+    shot.sourceId = 1;
+    shot.clip = clip("shotMedium");
+    shot.oneShot = true;
+    // Looping, so nothing ends by itself however slowly the test runs.
+    shot.loop = true;
+    backend.play(shot);
+    backend.play(shot);
+    EXPECT_EQ(backend.channelsOf(1).size(), 3u);
+    SoundStart other = shot;
+    other.sourceId = 2;
+    backend.play(other);
+    backend.setGroupGain("SFX", 0.5f);
+    backend.stop(1);
+    EXPECT_TRUE(backend.channelsOf(1).empty());
+    EXPECT_EQ(backend.channelsOf(2).size(), 1u);
+    // A clip the device has no sound for is told once, never a crash.
+    SoundStart odd = shot;
+    odd.clip = clip("trumpet");
+    backend.play(odd);
+    backend.play(odd);
+    EXPECT_EQ(backend.missingClips(), std::vector<std::string>{"trumpet"});
 }
 
 }  // namespace
