@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
@@ -70,7 +71,19 @@ TextureId spriteTexture(const World& world, const Image& image, DrawList& out) {
     return TextureId::None;
 }
 
+// A toggle's tick: the image on a "Checkmark" object under the toggle (directly,
+// or under its background), shown only while the toggle is on.
+bool hiddenCheckmark(const GameObject& o) {
+    if (o.name() != "Checkmark") return false;
+    const Transform* t = o.transform().parent();
+    for (int up = 0; t && up < 2; ++up, t = t->parent())
+        if (const auto* toggle = t->gameObject().getComponent<Toggle>())
+            return toggle->isActiveAndEnabled() && !toggle->isOn();
+    return false;
+}
+
 void addImage(const World& world, const Image& image, DrawList& out) {
+    if (hiddenCheckmark(image.gameObject())) return;
     ScreenQuad q = quadOf(image);
     q.color = image.color;
     q.texture = spriteTexture(world, image, out);

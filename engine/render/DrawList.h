@@ -98,7 +98,8 @@ inline constexpr float kDisabledOpacity = 0.5f;
 // default pose at the origin when there is none), and the interface in
 // drawing order: images (a picture named by a texture name, "circle", or
 // none), texts, a slider's child image "Fill" drawn as far as the slider's
-// value, and the pressed look of controls. screen is the game's screen size.
+// value, a toggle's "Checkmark" image only while it is on, and the pressed
+// look of controls. screen is the game's screen size.
 void collectDrawList(const World& world, const Camera* camera, Vec2 screen, DrawList& out);
 
 }  // namespace engine

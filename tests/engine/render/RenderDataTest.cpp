@@ -15,6 +15,7 @@
 #include "engine/render/Textures.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "tests/engine/core/TestSupport.h"
 
 using namespace engine;
@@ -227,7 +228,12 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
             {"type": "Image", "fields": {"size": [200, 10]}},
             {"type": "Slider", "fields": {"value": 0.25}}], "children": [
             {"name": "Fill", "components": [{"type": "Image", "fields": {"size": [200, 10]}}]}]},
-        {"name": "Odd", "components": [{"type": "Image", "fields": {"sprite": "brick"}}]}]})"),
+        {"name": "Odd", "components": [{"type": "Image", "fields": {"sprite": "brick"}}]},
+        {"name": "Sound", "position": [50, 600, 0], "components": [
+            {"type": "Toggle", "fields": {"size": [30, 30]}}], "children": [
+            {"name": "Background", "children": [
+                {"name": "Checkmark", "components": [
+                    {"type": "Image", "fields": {"size": [20, 20]}}]}]}]}]})"),
               "");
     DrawList list;
     collectDrawList(world, world.findNamed("Eye")->getComponent<Camera>(), {1280, 720}, list);
@@ -242,8 +248,10 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
     EXPECT_EQ(batches[1]->kind, ShapeKind::Sphere);
     EXPECT_EQ(list.shapeCount(), 3);
 
-    // Interface in drawing order: parent, child, text, slider back, its fill, the odd one.
-    ASSERT_EQ(list.quads.size(), 6u);
+    // Interface in drawing order: parent, child, text, slider back, its fill,
+    // the odd one, the tick of the toggle that is on.
+    ASSERT_EQ(list.quads.size(), 7u);
+    EXPECT_EQ(list.quads[6].center, Vec2(50, 600));
     EXPECT_EQ(list.quads[0].center, Vec2(640, 360));
     EXPECT_EQ(list.quads[1].center, Vec2(650, 360));
     EXPECT_EQ(list.quads[1].size, Vec2(10, 10));
@@ -274,7 +282,9 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
     EXPECT_EQ(list.screen, Vec2(800, 600));
     auto* slider = world.findNamed("Bar")->getComponent<Slider>();
     slider->interactable = false;
+    world.findNamed("Sound")->getComponent<Toggle>()->setIsOn(false);
     collectDrawList(world, nullptr, {1280, 720}, list);
+    EXPECT_EQ(list.quads.size(), 6u) << "the tick of a toggle that is off shows";
     EXPECT_FLOAT_EQ(list.quads[3].color.r, kPressedShade);
     EXPECT_FLOAT_EQ(list.quads[3].color.a, kDisabledOpacity);
 }
