@@ -19,7 +19,9 @@ class StageTest : public ::testing::Test {
 protected:
     explicit StageTest(uint64_t seed = 1, double frameTime = 1.0 / 60.0) : g(seed, frameTime) {}
 
+    // Also used to start a row of a table afresh; a stage end left the time stopped.
     void SetUp() override {
+        g.world().setTimeScale(1);
         g.load("MainMenu5");
         g.frames(1);
         g.load("level 1");
