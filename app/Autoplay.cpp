@@ -162,6 +162,9 @@ private:
     // ---- the stage ----
 
     void reachMenu() {
+        // Started on some other scene (--scene): a stage begins from the launch scene.
+        const engine::Scene& now = w_.activeScene();
+        if (now.buildIndex() != 0 && now.name() != "MainMenu5") w_.loadScene(0);
         waitFor([&] { return w_.activeScene().name() == "MainMenu5"; }, 60, "main menu");
         frames(2);
     }
