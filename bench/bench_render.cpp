@@ -11,10 +11,11 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
-#include "engine/render/ScreenRect.h"
 #include "engine/render/Shape.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -40,10 +41,10 @@ void populate(World& world) {
         GameObject* o = world.createObject("Rect " + std::to_string(i));
         o->transform().setPosition(
             {20.0f + static_cast<float>(i % 40) * 31, 40.0f + static_cast<float>(i / 40) * 64, 0});
-        auto* r = o->addComponent<ScreenRect>();
+        auto* r = o->addComponent<Image>();
         r->size = {28, 28};
         r->color = {1, 1, 1, 0.7f};
-        r->texture = (i / 20) % 2 ? TextureId::Paper : TextureId::None;
+        r->sprite = (i / 20) % 2 ? "paper" : "";
     }
 }
 
@@ -54,6 +55,7 @@ void BM_Frame1280x720(benchmark::State& state) {
     }
     log().setEcho(false);
     World world;
+    addHeadlessServices(world);
     if (!world.loadSceneNow("RenderTest").empty()) {
         state.SkipWithError("the RenderTest scene does not load");
         return;

@@ -40,6 +40,8 @@ struct FrameStats {
     int triangles = 0;
     int shapes = 0;
     int screenQuads = 0;
+    // Texts rasterised this frame; a text seen before is drawn from its texture.
+    int textsRasterised = 0;
 };
 
 // A frame's picture: RGBA, rows from the bottom up.
@@ -70,8 +72,10 @@ public:
     std::string open(const DesktopSettings& settings = {});
     bool isOpen() const;
 
-    // Handles the window's pending events; false once the player closed the
-    // window. The frame's input events are kept until the next call.
+    // Handles the window's pending events and hands them to the world's Input
+    // service (see InputFeed.h for how the mouse counts); applies the cursor
+    // lock and visibility the game asked for. False once the player closed
+    // the window. The frame's input events are kept until the next call.
     bool pollEvents();
     const std::vector<InputEvent>& frameEvents() const;
     // Puts the frame the world drew on screen.
@@ -90,15 +94,13 @@ public:
     std::string saveCapturedFrame(const std::string& file) const;
 
     const FrameStats& lastFrameStats() const;
-    // Window size in window pixels.
+    // Window size in window pixels; the game's screen (Screen service) is
+    // letterboxed into it.
     int windowWidth() const;
     int windowHeight() const;
     // Changes the window's size (the developer menu, tests); the logical
     // screen is fitted again, so controls stay where the player sees them.
     void resizeWindow(int width, int height);
-    // Captures the mouse for looking around (relative motion, no cursor), or frees it.
-    void setCursorLocked(bool locked);
-    void setCursorVisible(bool visible);
 
 private:
     struct Impl;

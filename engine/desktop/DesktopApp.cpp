@@ -6,7 +6,11 @@
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/GlRenderer.h"
+#include "engine/desktop/InputFeed.h"
 #include "engine/desktop/SdlEvents.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 
 namespace engine {
@@ -23,13 +27,13 @@ public:
     bool capture = false;
     CapturedFrame captured;
     DrawList list;
-    Ref<GameObject> camera;
+    Ref<Camera> camera;
 
     void render(World& world) override {
         if (!renderer) return;
-        // The camera object is looked up again only once the old one is gone.
-        if (!camera || !camera->activeInHierarchy()) camera = world.findNamed(kCameraObjectName);
-        collectDrawList(world, camera.get(), list);
+        // The main camera is looked up again only once the old one is gone or off.
+        if (!camera || !camera->isActiveAndEnabled()) camera = Camera::main(world);
+        collectDrawList(world, camera.get(), Screen::sizeOf(world), list);
         renderer->draw(list, width, height);
         if (capture) {
             captured = renderer->readPixels(width, height);
@@ -49,6 +53,10 @@ struct DesktopApp::Impl {
     DrawingService* drawing = nullptr;
     EventWindow eventWindow;
     std::vector<InputEvent> events;
+    InputFeed feed;
+    // What the window last applied of the game's cursor wishes.
+    CursorLockMode cursorLock = CursorLockMode::None;
+    bool cursorVisible = true;
     bool quit = false;
     bool sdlStarted = false;
 
@@ -57,11 +65,24 @@ struct DesktopApp::Impl {
     void updateSizes() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        eventWindow = EventWindow::ofSize(w, h);
+        eventWindow = EventWindow::ofSize(w, h, Screen::sizeOf(world));
         int pw = 0, ph = 0;
         SDL_GL_GetDrawableSize(window, &pw, &ph);
         drawing->width = pw;
         drawing->height = ph;
+    }
+
+    void applyCursor(const Input& in) {
+        if (in.cursorLockState() != cursorLock) {
+            cursorLock = in.cursorLockState();
+            // Locked: the pointer stays put and only its motion counts, for looking around.
+            SDL_SetRelativeMouseMode(cursorLock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+            SDL_SetWindowGrab(window, cursorLock == CursorLockMode::None ? SDL_FALSE : SDL_TRUE);
+        }
+        if (in.cursorVisible() != cursorVisible) {
+            cursorVisible = in.cursorVisible();
+            SDL_ShowCursor(cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+        }
     }
 
     void close() {
@@ -73,7 +94,12 @@ struct DesktopApp::Impl {
         }
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
-        if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdlStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // The last user of SDL also lets go of what SDL keeps for itself
+            // (its connection to the session bus among them).
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         sdlStarted = false;
     }
 };
@@ -145,14 +171,21 @@ bool DesktopApp::pollEvents() {
     Impl& m = *impl_;
     m.events.clear();
     if (!m.window) return false;
+    Input* in = m.world.service<Input>();
+    if (in) m.applyCursor(*in);
+    // The game's screen size can change between frames (the driver, --screen).
+    Vec2 screen = Screen::sizeOf(m.world);
+    if (!(screen == m.eventWindow.screen)) m.updateSizes();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         for (const InputEvent& ev : translateEvent(e, m.eventWindow)) {
             if (ev.kind == InputEventKind::Quit) m.quit = true;
             if (ev.kind == InputEventKind::WindowResized) m.updateSizes();
+            if (in) m.feed.handle(ev, *in);
             m.events.push_back(ev);
         }
     }
+    if (in) m.feed.endEvents(*in);
     return !m.quit;
 }
 
@@ -215,14 +248,6 @@ void DesktopApp::resizeWindow(int width, int height) {
     if (!impl_->window) return;
     SDL_SetWindowSize(impl_->window, width, height);
     impl_->updateSizes();
-}
-
-void DesktopApp::setCursorLocked(bool locked) {
-    if (impl_->window) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
-}
-
-void DesktopApp::setCursorVisible(bool visible) {
-    if (impl_->window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace engine

@@ -102,12 +102,13 @@ constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = vec4(aPosition / vec2(1280.0, 720.0) * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -210,6 +211,7 @@ std::string GlRenderer::init() {
     sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
     sky_.ground = glGetUniformLocation(sky_.id, "uGround");
     ui_.texture = glGetUniformLocation(ui_.id, "uTexture");
+    ui_.screen = glGetUniformLocation(ui_.id, "uScreen");
 
     for (int k = 0; k < kShapeKindCount; ++k) {
         MeshData data = makeMesh(static_cast<ShapeKind>(k));
@@ -285,7 +287,7 @@ std::string GlRenderer::init() {
     glBindVertexArray(0);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) return "OpenGL reported error " + std::to_string(e) + " while setting up";
-    return {};
+    return texts_.init();
 }
 
 void GlRenderer::draw(const DrawList& list, int width, int height) {
@@ -297,7 +299,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Letterbox box = fitLogicalScreen(width, height);
+    Letterbox box = fitLogicalScreen(width, height, list.screen);
     glViewport(box.x, box.y, box.width, box.height);
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
@@ -307,8 +309,11 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     // feel every pixel).
     drawShapes(list);
     drawSky(list);
-    drawInterface(list);
+    long rasterised = texts_.rasterisations();
+    drawInterface(list, box.scale);
     glBindVertexArray(0);
+    stats_.textsRasterised = static_cast<int>(texts_.rasterisations() - rasterised);
+    texts_.endFrame();
 }
 
 void GlRenderer::drawSky(const DrawList& list) {
@@ -381,18 +386,42 @@ void GlRenderer::drawShapes(const DrawList& list) {
     }
 }
 
-void GlRenderer::drawInterface(const DrawList& list) {
+// Where a text of size w x h sits in its box, by its anchor.
+static Vec2 anchoredCenter(const ScreenQuad& q, float w, float h) {
+    int a = static_cast<int>(q.alignment);
+    int col = a % 3, row = a / 3;  // row 0 is the top
+    float x = q.center.x + static_cast<float>(col - 1) * (q.size.x - w) * 0.5f;
+    float y = q.center.y - static_cast<float>(row - 1) * (q.size.y - h) * 0.5f;
+    return {x, y};
+}
+
+void GlRenderer::drawInterface(const DrawList& list, float scale) {
     if (list.quads.empty()) return;
     uiVertices_.clear();
+    uiTextures_.clear();
     for (const ScreenQuad& q : list.quads) {
-        float x0 = q.center.x - q.size.x * 0.5f, x1 = q.center.x + q.size.x * 0.5f;
-        float y0 = q.center.y - q.size.y * 0.5f, y1 = q.center.y + q.size.y * 0.5f;
+        Vec2 c = q.center, size = q.size;
+        GLuint texture = textures_[static_cast<size_t>(q.texture)];
+        if (!q.text.empty()) {
+            // Rasterised at the window's own pixel size, so letters stay sharp
+            // in a big window; the texture is reused while the text stays the same.
+            int pixels = static_cast<int>(std::lround(q.fontSize * scale));
+            const TextCache::Entry& e = texts_.get(q.text, pixels);
+            if (!e.texture) continue;
+            size = {static_cast<float>(e.width) / scale, static_cast<float>(e.height) / scale};
+            c = anchoredCenter(q, size.x, size.y);
+            texture = e.texture;
+        }
+        float x0 = c.x - size.x * 0.5f, x1 = c.x + size.x * 0.5f;
+        float y0 = c.y - size.y * 0.5f, y1 = c.y + size.y * 0.5f;
         const float corners[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1},
                                      {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
         for (const auto& p : corners)
             uiVertices_.insert(uiVertices_.end(), {p[0], p[1], p[2], p[3], q.color.r, q.color.g,
                                                    q.color.b, q.color.a});
+        uiTextures_.push_back(texture);
     }
+    if (uiTextures_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -400,6 +429,7 @@ void GlRenderer::drawInterface(const DrawList& list) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_.id);
     glUniform1i(ui_.texture, 0);
+    glUniform2f(ui_.screen, list.screen.x, list.screen.y);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
@@ -409,17 +439,17 @@ void GlRenderer::drawInterface(const DrawList& list) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVertices_.data());
     // Drawing order matters (later over earlier), so only neighbours that
     // share a texture go out together.
-    size_t start = 0;
-    for (size_t i = 1; i <= list.quads.size(); ++i) {
-        if (i < list.quads.size() && list.quads[i].texture == list.quads[start].texture) continue;
-        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(list.quads[start].texture)]);
+    size_t start = 0, n = uiTextures_.size();
+    for (size_t i = 1; i <= n; ++i) {
+        if (i < n && uiTextures_[i] == uiTextures_[start]) continue;
+        glBindTexture(GL_TEXTURE_2D, uiTextures_[start]);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
                      static_cast<GLsizei>((i - start) * 6));
         stats_.drawCalls += 1;
         stats_.triangles += static_cast<int>((i - start) * 2);
         start = i;
     }
-    stats_.screenQuads = static_cast<int>(list.quads.size());
+    stats_.screenQuads = static_cast<int>(n);
     glDisable(GL_BLEND);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/Gl.h"
+#include "engine/desktop/TextCache.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -39,11 +40,12 @@ private:
         GLuint id = 0;
         GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1,
               fogColor = -1, fogDensity = -1, texture = -1;
-        GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1;
+        GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1,
+              screen = -1;
     };
     void drawSky(const DrawList& list);
     void drawShapes(const DrawList& list);
-    void drawInterface(const DrawList& list);
+    void drawInterface(const DrawList& list, float scale);
 
     Program shapes_, sky_, ui_;
     std::array<Mesh, kShapeKindCount> meshes_{};
@@ -53,6 +55,8 @@ private:
     GLuint uiVao_ = 0, uiBuffer_ = 0;
     size_t uiCapacity_ = 0;
     std::vector<float> uiVertices_;
+    std::vector<GLuint> uiTextures_;  // per quad
+    TextCache texts_;
     FrameStats stats_;
 };
 

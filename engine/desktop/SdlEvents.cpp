@@ -66,7 +66,7 @@ int buttonNumber(uint8_t sdlButton) {
 }
 
 Vec2 logicalAt(const EventWindow& w, float x, float y) {
-    return windowToLogical(w.box, {x, y});
+    return windowToLogical(w.box, {x, y}, w.screen);
 }
 
 // Window motion in logical pixels, y up.

@@ -10,13 +10,14 @@
 namespace engine {
 
 // The window the events come from: its size in the units SDL reports mouse
-// positions in, and where the logical screen sits in it.
+// positions in, the game's screen size, and where that screen sits in it.
 struct EventWindow {
     int width = kLogicalScreenWidth;
     int height = kLogicalScreenHeight;
+    Vec2 screen = kLogicalScreen;
     Letterbox box{};
-    static EventWindow ofSize(int width, int height) {
-        return {width, height, fitLogicalScreen(width, height)};
+    static EventWindow ofSize(int width, int height, Vec2 screen = kLogicalScreen) {
+        return {width, height, screen, fitLogicalScreen(width, height, screen)};
     }
 };
 

@@ -93,6 +93,8 @@ void SoundDevice::close() {
     m.names.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last user of SDL also lets go of what SDL keeps for itself.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     m.open = false;
 }
 

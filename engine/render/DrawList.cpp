@@ -2,9 +2,12 @@
 #include "engine/render/DrawList.h"
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/ScreenRect.h"
 #include "engine/render/Sky.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -38,6 +41,7 @@ void DrawList::clear() {
         b.instances.clear();
     quads.clear();
     view = ViewPoint{};
+    screen = kLogicalScreen;
     light = LightSetting{};
     sky = SkySetting{};
 }
@@ -47,8 +51,62 @@ void DrawList::addShape(ShapeKind kind, TextureId texture, const ShapeInstance& 
         .instances.push_back(instance);
 }
 
-void collectDrawList(const World& world, const GameObject* camera, DrawList& out) {
+namespace {
+
+ScreenQuad quadOf(const Widget& w) {
+    engine::ScreenRect r = w.rect();
+    return {{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h}, Color{}};
+}
+
+// The picture an image names: one of the range's textures; unknown names are
+// warned about once and drawn as plain rectangles.
+TextureId spriteTexture(const World& world, const Image& image, DrawList& out) {
+    if (image.sprite.empty()) return TextureId::None;
+    if (auto t = textureByName(image.sprite)) return *t;
+    if (out.unknownSprites.insert(image.sprite).second)
+        const_cast<World&>(world).log().warning(image.gameObject().path() + ": Image.sprite '" +
+                                                image.sprite +
+                                                "' names no picture; drawn as a plain rectangle");
+    return TextureId::None;
+}
+
+void addImage(const World& world, const Image& image, DrawList& out) {
+    ScreenQuad q = quadOf(image);
+    q.color = image.color;
+    q.texture = spriteTexture(world, image, out);
+    const GameObject& o = image.gameObject();
+    if (const auto* s = o.getComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+        float shade = s->pressed() || !s->interactable ? kPressedShade : 1.0f;
+        q.color = {q.color.r * shade, q.color.g * shade, q.color.b * shade,
+                   q.color.a * (s->interactable ? 1.0f : kDisabledOpacity)};
+    }
+    // A slider's fill grows from its left edge with the value.
+    if (o.name() == "Fill" && o.transform().parent()) {
+        const auto* slider = o.transform().parent()->gameObject().getComponent<Slider>();
+        if (slider && slider->isActiveAndEnabled()) {
+            float left = q.center.x - q.size.x * 0.5f;
+            q.size.x *= slider->normalizedValue();
+            q.center.x = left + q.size.x * 0.5f;
+        }
+    }
+    if (q.size.x > 0 && q.size.y > 0) out.quads.push_back(q);
+}
+
+void addText(const Text& text, DrawList& out) {
+    if (text.text.empty()) return;
+    ScreenQuad q = quadOf(text);
+    q.color = text.color;
+    q.text = text.text;
+    q.fontSize = static_cast<float>(text.fontSize) * text.transform().lossyScale().y;
+    q.alignment = text.alignment;
+    out.quads.push_back(q);
+}
+
+}  // namespace
+
+void collectDrawList(const World& world, const Camera* camera, Vec2 screen, DrawList& out) {
     out.clear();
+    out.screen = screen;
     bool haveLight = false, haveSky = false;
     world.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -58,11 +116,10 @@ void collectDrawList(const World& world, const GameObject* camera, DrawList& out
                 const Transform& t = o.transform();
                 out.addShape(s->kind, s->texture,
                              {t.position(), t.rotation(), t.lossyScale(), s->color, s->tiling});
-            } else if (auto* r = dynamic_cast<ScreenRect*>(c)) {
-                const Transform& t = o.transform();
-                Vec3 p = t.position(), sc = t.lossyScale();
-                out.quads.push_back(
-                    {{p.x, p.y}, {r->size.x * sc.x, r->size.y * sc.y}, r->color, r->texture});
+            } else if (auto* image = dynamic_cast<Image*>(c)) {
+                addImage(world, *image, out);
+            } else if (auto* text = dynamic_cast<Text*>(c)) {
+                addText(*text, out);
             } else if (auto* l = dynamic_cast<Light*>(c); l && !haveLight) {
                 haveLight = true;
                 Color k = l->color;
@@ -77,9 +134,13 @@ void collectDrawList(const World& world, const GameObject* camera, DrawList& out
             }
         }
     });
+    out.view.aspect = screen.y > 0 ? screen.x / screen.y : 1;
     if (camera) {
         out.view.position = camera->transform().position();
         out.view.rotation = camera->transform().rotation();
+        out.view.fieldOfView = camera->fieldOfView();
+        out.view.nearClip = camera->nearClipPlane();
+        out.view.farClip = camera->farClipPlane();
     }
 }
 

@@ -5,15 +5,20 @@
 #pragma once
 
 #include <array>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Shape.h"
 #include "engine/render/View.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 class World;
 class GameObject;
+class Camera;
 
 // One shape to draw, laid out as the renderer's per-instance data (16 floats).
 struct ShapeInstance {
@@ -31,12 +36,17 @@ struct ShapeBatch {
     std::vector<ShapeInstance> instances;
 };
 
-// An interface rectangle in logical screen pixels (origin bottom left).
+// An interface rectangle in screen pixels (origin bottom left): a texture,
+// or a text laid out in the rectangle when text is not empty.
 struct ScreenQuad {
     Vec2 center;
     Vec2 size;
     Color color;
-    TextureId texture;
+    TextureId texture = TextureId::None;
+    // Points into the component's own string, which lives through the frame.
+    std::string_view text;
+    float fontSize = 0;  // the font's size in logical pixels
+    TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 struct LightSetting {
@@ -57,6 +67,8 @@ struct SkySetting {
 class DrawList {
 public:
     ViewPoint view;
+    // The game's screen in pixels; the interface is laid out in it.
+    Vec2 screen = kLogicalScreen;
     LightSetting light;
     SkySetting sky;
     // Only groups with shapes in them, ordered by kind, then texture.
@@ -66,6 +78,8 @@ public:
     int shapeCount() const;
     void clear();
     void addShape(ShapeKind kind, TextureId texture, const ShapeInstance& instance);
+    // Image pictures with no texture of that name, each warned about once.
+    std::set<std::string, std::less<>> unknownSprites;
 
 private:
     // One group per (kind, texture); the storage is kept between frames.
@@ -73,13 +87,18 @@ private:
     static std::array<ShapeBatch, kShapeKindCount * kTextureCount> makeGroups();
 };
 
-// The object the view is taken from until the camera component arrives: the
-// object named "Fps Camera", with a 60 degree field of view.
-inline constexpr const char* kCameraObjectName = "Fps Camera";
+// How pressed and switched-off controls look: the image on a pressed
+// button, toggle or slider is darkened, and one that cannot be used is also
+// half transparent.
+inline constexpr float kPressedShade = 0.78f;
+inline constexpr float kDisabledOpacity = 0.5f;
 
-// Fills the draw list from every active object of the world: enabled Shape,
-// ScreenRect, the first enabled Light and Sky; the view from the camera object
-// (a default pose when there is none). The aspect is the logical screen's.
-void collectDrawList(const World& world, const GameObject* camera, DrawList& out);
+// Fills the draw list from every object active in the hierarchy: enabled
+// shapes, the first enabled Light and Sky, the view from the camera (a
+// default pose at the origin when there is none), and the interface in
+// drawing order: images (a picture named by a texture name, "circle", or
+// none), texts, a slider's child image "Fill" drawn as far as the slider's
+// value, and the pressed look of controls. screen is the game's screen size.
+void collectDrawList(const World& world, const Camera* camera, Vec2 screen, DrawList& out);
 
 }  // namespace engine

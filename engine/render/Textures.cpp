@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kNames[kTextureCount] = {"",     "target",   "paper", "blackPaper", "steel",
-                                               "wood", "concrete", "dirt",  "sky"};
+                                               "wood", "concrete", "dirt",  "sky",        "circle"};
 
 // Integer hash to [0, 1): every texture has its own seed, so each image is
 // fixed without any shared random source.
@@ -243,6 +243,18 @@ TextureImage makeTexture(TextureId id) {
             return paint(256, 256, dirtAt);
         case TextureId::Sky:
             return paint(256, 256, skyAt);
+        case TextureId::Circle: {
+            // Opacity falls off over the last pixel of the rim, so the edge is smooth.
+            TextureImage img = paint(128, 128, [](float, float) { return Rgb{1, 1, 1}; });
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    float d = std::hypot(static_cast<float>(x) + 0.5f - 64,
+                                         static_cast<float>(y) + 0.5f - 64);
+                    img.rgba[(static_cast<size_t>(y) * 128 + static_cast<size_t>(x)) * 4 + 3] =
+                        toByte(clampf(64 - d, 0, 1));
+                }
+            return img;
+        }
     }
     return makeTexture(TextureId::None);
 }

@@ -24,8 +24,9 @@ enum class TextureId : uint8_t {
     Concrete,    // "concrete": speckled grey
     Dirt,        // "dirt": brown ground with pebbles
     Sky,         // "sky": blue with soft clouds, bright at the horizon (v = 0)
+    Circle,      // "circle": a white disc on transparent ground (joystick knobs, dots)
 };
-inline constexpr int kTextureCount = 9;
+inline constexpr int kTextureCount = 10;
 
 // The scene-file name of a texture ("" for None).
 const char* textureName(TextureId id);
@@ -45,8 +46,8 @@ struct TextureImage {
 };
 
 // Makes the image of a texture; the same every time (no shared random state).
-// The images tile seamlessly (except the target face and sky, which are meant
-// to be seen once). None is a single white pixel.
+// The images tile seamlessly (except the target face, sky and circle, which
+// are meant to be seen once). None is a single white pixel.
 TextureImage makeTexture(TextureId id);
 
 // The paper target's scoring rings: the ring number (10 at the centre down to

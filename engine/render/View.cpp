@@ -6,25 +6,24 @@
 
 namespace engine {
 
-Letterbox fitLogicalScreen(int windowWidth, int windowHeight) {
+Letterbox fitLogicalScreen(int windowWidth, int windowHeight, Vec2 screen) {
     Letterbox b;
-    if (windowWidth <= 0 || windowHeight <= 0) return b;
-    b.scale = std::min(static_cast<float>(windowWidth) / kLogicalScreenWidth,
-                       static_cast<float>(windowHeight) / kLogicalScreenHeight);
-    b.width = std::min(windowWidth, static_cast<int>(std::lround(kLogicalScreenWidth * b.scale)));
-    b.height =
-        std::min(windowHeight, static_cast<int>(std::lround(kLogicalScreenHeight * b.scale)));
+    b.width = static_cast<int>(screen.x);
+    b.height = static_cast<int>(screen.y);
+    if (windowWidth <= 0 || windowHeight <= 0 || screen.x < 1 || screen.y < 1) return b;
+    b.scale = std::min(static_cast<float>(windowWidth) / screen.x,
+                       static_cast<float>(windowHeight) / screen.y);
+    b.width = std::min(windowWidth, static_cast<int>(std::lround(screen.x * b.scale)));
+    b.height = std::min(windowHeight, static_cast<int>(std::lround(screen.y * b.scale)));
     b.x = (windowWidth - b.width) / 2;
     b.y = (windowHeight - b.height) / 2;
     return b;
 }
 
-Vec2 windowToLogical(const Letterbox& box, Vec2 p) {
-    float x =
-        (p.x - static_cast<float>(box.x)) * kLogicalScreenWidth / static_cast<float>(box.width);
-    float yDown =
-        (p.y - static_cast<float>(box.y)) * kLogicalScreenHeight / static_cast<float>(box.height);
-    return {x, kLogicalScreenHeight - yDown};
+Vec2 windowToLogical(const Letterbox& box, Vec2 p, Vec2 screen) {
+    float x = (p.x - static_cast<float>(box.x)) * screen.x / static_cast<float>(box.width);
+    float yDown = (p.y - static_cast<float>(box.y)) * screen.y / static_cast<float>(box.height);
+    return {x, screen.y - yDown};
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {
@@ -77,12 +76,12 @@ Mat4 ViewPoint::projectionMatrix() const {
     return m;
 }
 
-bool projectToScreen(const ViewPoint& view, Vec3 world, Vec2* screen) {
+bool projectToScreen(const ViewPoint& view, Vec3 world, Vec2* screen, Vec2 screenSize) {
     float w = 0;
     Vec3 ndc = view.viewProjection().transformPoint(world, &w);
     if (w <= 0) return false;
-    screen->x = (ndc.x * 0.5f + 0.5f) * kLogicalScreenWidth;
-    screen->y = (ndc.y * 0.5f + 0.5f) * kLogicalScreenHeight;
+    screen->x = (ndc.x * 0.5f + 0.5f) * screenSize.x;
+    screen->y = (ndc.y * 0.5f + 0.5f) * screenSize.y;
     return true;
 }
 

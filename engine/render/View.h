@@ -7,13 +7,16 @@
 
 namespace engine {
 
-// The interface and the screenshots use a fixed logical screen, scaled to the
-// window with black bars where the window's shape differs.
+// The game's screen (the Screen service's size, 1280x720 unless --screen
+// says otherwise) is scaled to the window with black bars where the window's
+// shape differs, so resizing the window never moves the interface's controls
+// in the game's own pixels.
 inline constexpr int kLogicalScreenWidth = 1280;
 inline constexpr int kLogicalScreenHeight = 720;
+inline constexpr Vec2 kLogicalScreen{kLogicalScreenWidth, kLogicalScreenHeight};
 
-// The part of a window the logical screen fills: the largest rectangle of
-// the logical screen's shape, centred, with black bars on the other sides.
+// The part of a window the game's screen fills: the largest rectangle of
+// the screen's shape, centred, with black bars on the other sides.
 // In window pixels, x from the left and y from the top, as windows report
 // them; the bars are the same on both sides, so y also counts from the bottom.
 struct Letterbox {
@@ -21,10 +24,10 @@ struct Letterbox {
     // Window pixels per logical pixel.
     float scale = 1;
 };
-Letterbox fitLogicalScreen(int windowWidth, int windowHeight);
-// A window point (from the top left, y down) in logical screen pixels (from
-// the bottom left, y up). Points on the bars fall outside 0..1280 x 0..720.
-Vec2 windowToLogical(const Letterbox& box, Vec2 windowPoint);
+Letterbox fitLogicalScreen(int windowWidth, int windowHeight, Vec2 screen = kLogicalScreen);
+// A window point (from the top left, y down) in the game's screen pixels
+// (from the bottom left, y up). Points on the bars fall outside the screen.
+Vec2 windowToLogical(const Letterbox& box, Vec2 windowPoint, Vec2 screen = kLogicalScreen);
 
 // Column-major 4x4 matrix, as OpenGL reads it: m[column * 4 + row].
 struct Mat4 {
@@ -55,8 +58,9 @@ struct ViewPoint {
     Mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }
 };
 
-// Where a world point appears on the logical screen, in pixels from the bottom
-// left; false when the point is behind the camera.
-bool projectToScreen(const ViewPoint& view, Vec3 world, Vec2* screen);
+// Where a world point appears on a screen of screenSize pixels, from the
+// bottom left; false when the point is behind the camera.
+bool projectToScreen(const ViewPoint& view, Vec3 world, Vec2* screen,
+                     Vec2 screenSize = kLogicalScreen);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // A private Xvfb per test process, PNG reading and running rangeday.
 #include "tests/app/DisplaySupport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,6 +47,19 @@ uint32_t big32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The graphics driver and the session-bus library that SDL loads are unloaded
+// again when the window closes, and whatever they leave behind then shows
+// in leak reports without names. Loaded here for good, they keep their
+// names, and the leak checker's suppressions for third-party libraries
+// (tests/lsan.supp) can match them.
+const char* const kKeptLibraries[] = {"libdbus-1.so.3", "libGLX_mesa.so.0",
+                                      "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
+
+void keepLibrariesLoaded() {
+    for (const char* lib : kKeptLibraries)
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+}
+
 }  // namespace
 
 bool xvfbInstalled() {
@@ -86,6 +100,7 @@ std::string startDisplay() {
     close(fds[0]);
     if (number.empty()) return s.error = "Xvfb started but named no display";
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    keepLibrariesLoaded();
     // Software rendering, and no sound device: the tests must run anywhere.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -143,8 +158,12 @@ bool readPng(const std::string& file, Picture* out, std::string* error) {
 
 int runRangeday(const std::string& environment, const std::string& arguments, std::string* errors) {
     std::string errFile = tempPath("stderr.txt");
-    std::string cmd = "env " + environment + " " + std::string(RD_BINARY_DIR) + "/rangeday " +
-                      arguments + " </dev/null >/dev/null 2>" + errFile;
+    // The graphics driver is unloaded when rangeday's window closes, so under
+    // the leak checker its leftovers have no names to suppress; rangeday's
+    // window code is leak-checked in process instead, where the driver stays.
+    std::string cmd = "env " + environment + " ASAN_OPTIONS=detect_leaks=0 " +
+                      std::string(RD_BINARY_DIR) + "/rangeday " + arguments +
+                      " </dev/null >/dev/null 2>" + errFile;
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     std::stringstream ss;

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Shape.h"
+#include "engine/ui/Text.h"
 #include "tests/app/DisplaySupport.h"
 
 using namespace engine;
@@ -33,15 +36,15 @@ struct SceneFacts {
     Vec2 redBox, badge;
 };
 
-SceneFacts renderTestFacts() {
+SceneFacts renderTestFacts(Vec2 screen = kLogicalScreen) {
     log().setEcho(false);
     World world;
     EXPECT_EQ(world.loadSceneNow("RenderTest"), "");
     DrawList list;
-    collectDrawList(world, world.findNamed(kCameraObjectName), list);
+    collectDrawList(world, Camera::main(world), screen, list);
     SceneFacts f;
-    EXPECT_TRUE(
-        projectToScreen(list.view, world.findNamed("Red Box")->transform().position(), &f.redBox));
+    EXPECT_TRUE(projectToScreen(list.view, world.findNamed("Red Box")->transform().position(),
+                                &f.redBox, screen));
     Vec3 b = world.findPath("Panel/Badge")->transform().position();
     f.badge = {b.x, b.y};
     return f;
@@ -59,12 +62,12 @@ bool isBlack(const uint8_t* p) {
 
 TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
     NEED_DISPLAY();
-    SceneFacts facts = renderTestFacts();
     struct Case {
         int width, height;
     };
-    // The logical screen's own size, and a wider window with bars at the sides.
-    for (Case c : {Case{1280, 720}, Case{1600, 720}}) {
+    // The usual screen, and a smaller one of another shape (--screen sets the
+    // game's screen; the interface keeps its pixel positions in it).
+    for (Case c : {Case{1280, 720}, Case{1024, 768}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         std::string file = apptest::tempPath("shot.png"), errors;
         std::filesystem::remove(file);
@@ -78,29 +81,35 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
         ASSERT_TRUE(apptest::readPng(file, &pic, &err)) << err;
         ASSERT_EQ(pic.width, c.width);
         ASSERT_EQ(pic.height, c.height);
-        Letterbox box = fitLogicalScreen(c.width, c.height);
-        auto at = [&](Vec2 logical) {
-            int x = box.x + int(logical.x * box.scale);
-            int yFromTop = box.y + int((kLogicalScreenHeight - logical.y) * box.scale);
-            return pic.at(x, yFromTop);
-        };
+        Vec2 screen(float(c.width), float(c.height));
+        auto at = [&](Vec2 p) { return pic.at(int(p.x), int(screen.y - p.y)); };
+        SceneFacts facts = renderTestFacts(screen);
         // Not blank: a real picture has many colours.
         std::set<uint32_t> colours;
         for (size_t i = 0; i < pic.rgba.size(); i += 4 * 97)
             colours.insert(uint32_t(pic.rgba[i]) << 16 | uint32_t(pic.rgba[i + 1]) << 8 |
                            pic.rgba[i + 2]);
         EXPECT_GT(colours.size(), 200u);
-        EXPECT_TRUE(isRed(at(facts.redBox))) << "no red box at the projected point";
+        EXPECT_TRUE(isRed(at(facts.redBox)))
+            << "no red box at the projected point " << facts.redBox.x << ", " << facts.redBox.y;
         EXPECT_FALSE(isRed(at(facts.redBox + Vec2(300, 0))));
         EXPECT_TRUE(isGreen(at(facts.badge))) << "the interface badge is missing";
+        // The title's yellow letters inside its box, and none beside it.
+        auto yellowIn = [&](float x0, float x1, float y0, float y1) {
+            int n = 0;
+            for (float y = y0; y < y1; y += 1)
+                for (float x = x0; x < x1; x += 1) {
+                    const uint8_t* p = at({x, y});
+                    if (p[0] > 200 && p[1] > 160 && p[2] < 100) ++n;
+                }
+            return n;
+        };
+        float titleY = 680;  // where the scene puts the title, whatever the screen
+        EXPECT_GT(yellowIn(440, 840, titleY - 25, titleY + 25), 300);
+        EXPECT_EQ(yellowIn(860, 1000, titleY - 25, titleY + 25), 0);
         // Sky above: blue over red.
-        const uint8_t* sky = at({640, 710});
+        const uint8_t* sky = at({100, screen.y - 10});
         EXPECT_GT(sky[2], sky[0] + 40);
-        if (box.x > 0) {
-            EXPECT_TRUE(isBlack(pic.at(box.x / 2, c.height / 2)));
-            EXPECT_TRUE(isBlack(pic.at(c.width - box.x / 2, c.height / 2)));
-            EXPECT_FALSE(isBlack(pic.at(box.x + 2, c.height / 2)));
-        }
     }
 }
 
@@ -108,6 +117,7 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     NEED_DISPLAY();
     log().setEcho(false);
     World world;
+    addHeadlessServices(world);
     ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
     DesktopApp app(world);
     DesktopSettings s;
@@ -117,7 +127,8 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     app.frame(1.0 / 60);
     FrameStats before = app.lastFrameStats();
     EXPECT_GT(before.shapes, 5);
-    EXPECT_EQ(before.screenQuads, 3);
+    EXPECT_EQ(before.screenQuads, 8);
+    EXPECT_EQ(before.textsRasterised, 1);
     for (int i = 0; i < 300; ++i) {
         GameObject* o = world.createObject("Crate " + std::to_string(i));
         o->transform().setPosition({float(i % 20) - 10, 0.25f, 10.0f + float(i / 20)});
@@ -126,6 +137,8 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     }
     app.frame(1.0 / 60);
     FrameStats after = app.lastFrameStats();
+    // The title was drawn last frame: its texture is reused, not made again.
+    EXPECT_EQ(after.textsRasterised, 0);
     EXPECT_EQ(after.shapes, before.shapes + 300);
     // The stand is a wooden box already, so the crates join its draw call.
     EXPECT_EQ(after.drawCalls, before.drawCalls);
@@ -147,6 +160,14 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     EXPECT_TRUE(isGreen(at(facts.badge)));
     EXPECT_TRUE(isRed(at(facts.redBox)));
     EXPECT_TRUE(isBlack(f.at(800, box.y / 2)));
+    // The bigger window needs the title at a bigger pixel size; a changed
+    // text is rasterised once and then kept.
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 1);
+    world.findNamed("Title")->getComponent<Text>()->text = "Range Day 9.8";
+    app.frame(1.0 / 60);
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 1);
+    app.frame(1.0 / 60);
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 0);
 }
 
 TEST(Screenshot, WithoutADisplayRangedaySaysSoAndGoesOnHeadless) {

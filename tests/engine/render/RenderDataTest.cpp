@@ -7,12 +7,14 @@
 
 #include <unistd.h>
 
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Light.h"
 #include "engine/render/Meshes.h"
-#include "engine/render/ScreenRect.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Textures.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "tests/engine/core/TestSupport.h"
 
 using namespace engine;
@@ -40,8 +42,7 @@ TEST(RenderComponents, FieldsAreReadByName) {
             "castShadows": false}}]},
         {"name": "Sun", "components": [{"type": "Light", "fields": {"intensity": 0.5}}]},
         {"name": "Env", "components": [{"type": "Sky", "fields": {"fogDensity": 0.02}}]},
-        {"name": "Panel", "components": [{"type": "ScreenRect", "fields": {
-            "size": [40, 20], "texture": ""}}]}]})"),
+        {"name": "Env2", "components": [{"type": "Sky"}]}]})"),
               "");
     auto* s = world.findNamed("Plate")->getComponent<Shape>();
     EXPECT_EQ(s->kind, ShapeKind::Cylinder);
@@ -51,7 +52,6 @@ TEST(RenderComponents, FieldsAreReadByName) {
     EXPECT_FALSE(s->castShadows);
     EXPECT_FLOAT_EQ(world.findNamed("Sun")->getComponent<Light>()->intensity, 0.5f);
     EXPECT_FLOAT_EQ(world.findNamed("Env")->getComponent<Sky>()->fogDensity, 0.02f);
-    EXPECT_EQ(world.findNamed("Panel")->getComponent<ScreenRect>()->texture, TextureId::None);
 }
 
 TEST(RenderComponents, BadValuesAreRefusedNamingTheField) {
@@ -65,7 +65,7 @@ TEST(RenderComponents, BadValuesAreRefusedNamingTheField) {
         {"Shape", R"({"kind": 3})", "Shape.kind: expected a shape kind name"},
         {"Shape", R"({"texture": "brick"})",
          "Shape.texture: unknown texture 'brick' (known: target,"},
-        {"ScreenRect", R"({"texture": 1})", "ScreenRect.texture: expected a texture name"},
+        {"Shape", R"({"texture": 1})", "Shape.texture: expected a texture name"},
         {"Light", R"({"color": "red"})", "Light.color: expected an array of 3 or 4 numbers"},
     };
     for (const Case& c : cases) {
@@ -145,7 +145,9 @@ TEST(Textures, EveryNamedTextureIsMadeAndTilesWhereItRepeats) {
         ASSERT_GT(img.width, 0);
         ASSERT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * 4);
         EXPECT_EQ(makeTexture(id).rgba, img.rgba) << "not the same every time";
-        if (id == TextureId::None || id == TextureId::Target || id == TextureId::Sky) continue;
+        if (id == TextureId::None || id == TextureId::Target || id == TextureId::Sky ||
+            id == TextureId::Circle)
+            continue;
         // Across the wrap the colour changes no more than between neighbours inside.
         double inside = (columnDifference(img, 10, 11) + columnDifference(img, 40, 41)) / 2;
         EXPECT_LE(columnDifference(img, img.width - 1, 0), inside * 2.5 + 2);
@@ -204,7 +206,8 @@ TEST(View, ProjectionFollowsTheEngineAxes) {
 TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
     World world(enginetest::quietSettings());
     ASSERT_EQ(loadInline(world, R"({"objects": [
-        {"name": "Fps Camera", "position": [0, 1.6, -3], "rotation": [10, 0, 0]},
+        {"name": "Eye", "position": [0, 1.6, -3], "rotation": [10, 0, 0], "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 40}}]},
         {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "fields": {
             "color": [1, 0.5, 0.5], "intensity": 2}}]},
         {"name": "A", "components": [{"type": "Shape", "fields": {"texture": "wood"}}]},
@@ -213,14 +216,21 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
         {"name": "C", "components": [{"type": "Shape", "fields": {"kind": "sphere"}}]},
         {"name": "Off", "active": false, "components": [{"type": "Shape"}]},
         {"name": "Disabled", "components": [{"type": "Shape", "enabled": false}]},
-        {"name": "Back", "position": [640, 360, 0], "components": [{"type": "ScreenRect", "fields": {
+        {"name": "Back", "position": [640, 360, 0], "components": [{"type": "Image", "fields": {
             "size": [100, 50]}}], "children": [
             {"name": "Front", "position": [10, 0, 0], "scale": 0.5, "components": [
-                {"type": "ScreenRect", "fields": {"size": [20, 20], "color": [1, 0, 0, 0.5]}}]}]},
-        {"name": "Last", "components": [{"type": "ScreenRect"}]}]})"),
+                {"type": "Image", "fields": {"size": [20, 20], "color": [1, 0, 0, 0.5],
+                                             "sprite": "circle"}}]}]},
+        {"name": "Label", "position": [100, 100, 0], "scale": 2, "components": [
+            {"type": "Text", "fields": {"text": "10", "fontSize": 12, "size": [50, 20]}}]},
+        {"name": "Bar", "position": [300, 100, 0], "components": [
+            {"type": "Image", "fields": {"size": [200, 10]}},
+            {"type": "Slider", "fields": {"value": 0.25}}], "children": [
+            {"name": "Fill", "components": [{"type": "Image", "fields": {"size": [200, 10]}}]}]},
+        {"name": "Odd", "components": [{"type": "Image", "fields": {"sprite": "brick"}}]}]})"),
               "");
     DrawList list;
-    collectDrawList(world, world.findNamed(kCameraObjectName), list);
+    collectDrawList(world, world.findNamed("Eye")->getComponent<Camera>(), {1280, 720}, list);
     auto batches = list.batches();
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0]->kind, ShapeKind::Box);
@@ -232,23 +242,41 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
     EXPECT_EQ(batches[1]->kind, ShapeKind::Sphere);
     EXPECT_EQ(list.shapeCount(), 3);
 
-    ASSERT_EQ(list.quads.size(), 3u);
+    // Interface in drawing order: parent, child, text, slider back, its fill, the odd one.
+    ASSERT_EQ(list.quads.size(), 6u);
     EXPECT_EQ(list.quads[0].center, Vec2(640, 360));
     EXPECT_EQ(list.quads[1].center, Vec2(650, 360));
     EXPECT_EQ(list.quads[1].size, Vec2(10, 10));
     EXPECT_FLOAT_EQ(list.quads[1].color.a, 0.5f);
-    EXPECT_EQ(list.quads[2].size, Vec2(100, 100));
+    EXPECT_EQ(list.quads[1].texture, TextureId::Circle);
+    EXPECT_EQ(list.quads[2].text, "10");
+    EXPECT_FLOAT_EQ(list.quads[2].fontSize, 24);
+    EXPECT_EQ(list.quads[2].size, Vec2(100, 40));
+    // The fill covers a quarter of the bar, from its left edge.
+    EXPECT_EQ(list.quads[4].size, Vec2(50, 10));
+    EXPECT_EQ(list.quads[4].center, Vec2(225, 100));
+    // A picture with no texture of its name is drawn plain and warned about once.
+    EXPECT_EQ(list.quads[5].texture, TextureId::None);
+    EXPECT_EQ(list.unknownSprites.count("brick"), 1u);
 
     EXPECT_NEAR(list.light.direction.y, -1.0f, 1e-5f);
     EXPECT_EQ(list.light.color, (Color{2, 1, 1, 1}));
     EXPECT_NEAR(list.view.position.z, -3.0f, 1e-6f);
     EXPECT_NEAR(list.view.rotation.eulerAngles().x, 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(list.view.fieldOfView, 40);
 
-    // Storage is reused frame after frame, and the next frame starts empty.
+    // A pressed slider is darkened; storage is reused and the next frame starts afresh.
     world.findNamed("A")->setActive(false);
-    collectDrawList(world, nullptr, list);
+    collectDrawList(world, nullptr, {800, 600}, list);
     EXPECT_EQ(list.shapeCount(), 2);
     EXPECT_EQ(list.view.position, ViewPoint{}.position);
+    EXPECT_FLOAT_EQ(list.view.aspect, 800.0f / 600.0f);
+    EXPECT_EQ(list.screen, Vec2(800, 600));
+    auto* slider = world.findNamed("Bar")->getComponent<Slider>();
+    slider->interactable = false;
+    collectDrawList(world, nullptr, {1280, 720}, list);
+    EXPECT_FLOAT_EQ(list.quads[3].color.r, kPressedShade);
+    EXPECT_FLOAT_EQ(list.quads[3].color.a, kDisabledOpacity);
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ TEST_F(WorldTextTest, FieldsReadAndWriteByName) {
 
 TEST_F(WorldTextTest, UnknownNamesAreRefusedListingTheChoices) {
     std::string err = load(R"({"anchor": "Middle"})");
-    EXPECT_NE(err.find("BonusText: WorldText.anchor: expected one of UpperLeft"),
-              std::string::npos)
+    EXPECT_NE(err.find("BonusText: WorldText.anchor: expected one of UpperLeft"), std::string::npos)
         << err;
     EXPECT_NE(err.find("MiddleCenter"), std::string::npos) << err;
     err = load(R"({"alignment": 1})");
