@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/Front.h"
 #include "app/Host.h"
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
                          "going on headless\n");
         }
     }
-    std::fprintf(stderr, "rangeday: nothing to do headless yet; try --headless --drive\n");
-    return 0;
+    // Headless, and wherever no window can be had, the bot plays.
+    return app::runAutoplay(host, std::cout, std::cerr);
 }

@@ -54,6 +54,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
+        // The GJK cast answers a hit at the very start for a ray leaving a round shape from
+        // inside (the player's eyes in his own capsule, looking a little up or down); a ray
+        // starting inside a collider must not strike it.
+        if (r.m_hitFraction <= 0) return m_closestHitFraction;
         const btCollisionObject* o = r.m_collisionObject;
         int child = -1;
         if (physics::kindOf(o) == ObjectKind::Body) {

@@ -65,6 +65,11 @@ public:
     void Reload();
     void AddAmmo();
     void BrassEject();
+    // The ends of the three bonuses, each after sec seconds of game time; a
+    // bonus granted again gets a second, independent end.
+    engine::Routine EndOfAutoAim(int sec);
+    engine::Routine EndOfDoubleScore(int sec);
+    engine::Routine EndOfStopTime(int sec);
 
 private:
     void StartReload();
@@ -72,7 +77,4 @@ private:
     void BulletImpactFX();
     void ScoreAndXP();
     void GetBonus();
-    engine::Routine EndOfAutoAim(int sec);
-    engine::Routine EndOfDoubleScore(int sec);
-    engine::Routine EndOfStopTime(int sec);
 };
