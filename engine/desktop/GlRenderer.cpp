@@ -122,7 +122,25 @@ void main() {
 }
 )";
 
+// World texts: corners placed in the world on the CPU, lettering from the text cache.
+constexpr const char* kLabelVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
 constexpr int kUiFloatsPerVertex = 8;
+constexpr int kLabelFloatsPerVertex = 9;
+// World texts are rasterised at this many pixels per line, sharp enough up close.
+constexpr int kLabelPixels = 64;
 
 std::string compile(GLenum type, const char* source, GLuint* out) {
     GLuint s = glCreateShader(type);
@@ -184,8 +202,10 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(kTextureCount, textures_.data());
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &labelBuffer_);
+    glDeleteVertexArrays(1, &labelVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (Program* p : {&shapes_, &sky_, &ui_})
+    for (Program* p : {&shapes_, &sky_, &ui_, &labels_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -193,6 +213,7 @@ std::string GlRenderer::init() {
     std::string err = link("shape", kShapeVertex, kShapeFragment, &shapes_.id);
     if (err.empty()) err = link("sky", kSkyVertex, kSkyFragment, &sky_.id);
     if (err.empty()) err = link("interface", kUiVertex, kUiFragment, &ui_.id);
+    if (err.empty()) err = link("world text", kLabelVertex, kUiFragment, &labels_.id);
     if (!err.empty()) return err;
 
     shapes_.viewProj = glGetUniformLocation(shapes_.id, "uViewProj");
@@ -212,6 +233,8 @@ std::string GlRenderer::init() {
     sky_.ground = glGetUniformLocation(sky_.id, "uGround");
     ui_.texture = glGetUniformLocation(ui_.id, "uTexture");
     ui_.screen = glGetUniformLocation(ui_.id, "uScreen");
+    labels_.viewProj = glGetUniformLocation(labels_.id, "uViewProj");
+    labels_.texture = glGetUniformLocation(labels_.id, "uTexture");
 
     for (int k = 0; k < kShapeKindCount; ++k) {
         MeshData data = makeMesh(static_cast<ShapeKind>(k));
@@ -284,6 +307,17 @@ std::string GlRenderer::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, offset(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, offset(4 * sizeof(float)));
+    glGenVertexArrays(1, &labelVao_);
+    glBindVertexArray(labelVao_);
+    glGenBuffers(1, &labelBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+    const GLsizei ls = kLabelFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ls, offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ls, offset(5 * sizeof(float)));
     glBindVertexArray(0);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) return "OpenGL reported error " + std::to_string(e) + " while setting up";
@@ -310,6 +344,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     drawShapes(list);
     drawSky(list);
     long rasterised = texts_.rasterisations();
+    drawLabels(list);
     drawInterface(list, box.scale);
     glBindVertexArray(0);
     stats_.textsRasterised = static_cast<int>(texts_.rasterisations() - rasterised);
@@ -384,6 +419,55 @@ void GlRenderer::drawShapes(const DrawList& list) {
         stats_.triangles += meshTriangles_[static_cast<size_t>(b->kind)] * n;
         stats_.shapes += n;
     }
+}
+
+void GlRenderer::drawLabels(const DrawList& list) {
+    if (list.labels.empty()) return;
+    labelVertices_.clear();
+    std::vector<GLuint> textures;
+    for (const WorldLabel& l : list.labels) {
+        const TextCache::Entry& e = texts_.get(l.text, kLabelPixels);
+        if (!e.texture) continue;
+        float h = l.lineHeight * static_cast<float>(e.height) / kLabelPixels;
+        float w = h * static_cast<float>(e.width) / static_cast<float>(e.height);
+        // The anchor point is at the object; the text lies on its x-y plane,
+        // read by someone looking along the object's forward axis.
+        int a = static_cast<int>(l.anchor), col = a % 3, row = a / 3;
+        float cx = static_cast<float>(1 - col) * w * 0.5f;
+        float cy = static_cast<float>(row - 1) * h * 0.5f;
+        const float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
+                                     {-1, -1, 0, 0}, {1, 1, 1, 1},  {-1, 1, 0, 1}};
+        for (const auto& k : corners) {
+            Vec3 local{(cx + k[0] * w * 0.5f) * l.scale.x, (cy + k[1] * h * 0.5f) * l.scale.y, 0};
+            Vec3 p = l.position + l.rotation * local;
+            labelVertices_.insert(labelVertices_.end(), {p.x, p.y, p.z, k[2], k[3], l.color.r,
+                                                         l.color.g, l.color.b, l.color.a});
+        }
+        textures.push_back(e.texture);
+    }
+    if (textures.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(labels_.id);
+    Mat4 vp = list.view.viewProjection();
+    glUniformMatrix4fv(labels_.viewProj, 1, GL_FALSE, vp.m);
+    glUniform1i(labels_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(labelVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(float)),
+                 labelVertices_.data(), GL_STREAM_DRAW);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
+        stats_.drawCalls += 1;
+        stats_.triangles += 2;
+    }
+    glDisable(GL_BLEND);
 }
 
 // Where a text of size w x h sits in its box, by its anchor.

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Sky.h"
+#include "engine/render/WorldText.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -41,6 +42,7 @@ void DrawList::clear() {
     for (ShapeBatch& b : groups_)
         b.instances.clear();
     quads.clear();
+    labels.clear();
     view = ViewPoint{};
     screen = kLogicalScreen;
     light = LightSetting{};
@@ -129,6 +131,13 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
                 const Transform& t = o.transform();
                 out.addShape(s->kind, s->texture,
                              {t.position(), t.rotation(), t.lossyScale(), s->color, s->tiling});
+            } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
+                if (wt->text.empty()) continue;
+                const Transform& t = o.transform();
+                // One character cell is characterSize world units at font size 10.
+                float size = wt->fontSize > 0 ? static_cast<float>(wt->fontSize) : 10.0f;
+                out.labels.push_back({t.position(), t.rotation(), t.lossyScale(), wt->text,
+                                      wt->color, wt->characterSize * size / 10.0f, wt->anchor});
             } else if (auto* image = dynamic_cast<Image*>(c)) {
                 addImage(world, *image, out);
             } else if (auto* text = dynamic_cast<Text*>(c)) {

@@ -49,6 +49,18 @@ struct ScreenQuad {
     TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
+// A text standing in the world (WorldText): its anchor point's pose, the
+// height of one line in world units, and where the anchor sits on the text.
+struct WorldLabel {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    std::string_view text;  // the component's own string, alive through the frame
+    Color color;
+    float lineHeight = 0.1f;
+    TextAnchor anchor = TextAnchor::UpperLeft;
+};
+
 struct LightSetting {
     // Where the light travels (from the sun towards the ground), unit length.
     Vec3 direction{0.3f, -0.8f, 0.5f};
@@ -74,6 +86,7 @@ public:
     // Only groups with shapes in them, ordered by kind, then texture.
     std::vector<const ShapeBatch*> batches() const;
     std::vector<ScreenQuad> quads;
+    std::vector<WorldLabel> labels;
 
     int shapeCount() const;
     void clear();
@@ -94,7 +107,7 @@ inline constexpr float kPressedShade = 0.78f;
 inline constexpr float kDisabledOpacity = 0.5f;
 
 // Fills the draw list from every object active in the hierarchy: enabled
-// shapes, the first enabled Light and Sky, the view from the camera (a
+// shapes, world texts, the first enabled Light and Sky, the view from the camera (a
 // default pose at the origin when there is none), and the interface in
 // drawing order: images (a picture named by a texture name, "circle", or
 // none), texts, a slider's child image "Fill" drawn as far as the slider's

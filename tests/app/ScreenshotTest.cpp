@@ -33,7 +33,7 @@ namespace {
 // Where the render test scene's red box and green badge appear, in logical
 // pixels from the bottom left, worked out from the scene itself.
 struct SceneFacts {
-    Vec2 redBox, badge;
+    Vec2 redBox, badge, laneSign;
 };
 
 SceneFacts renderTestFacts(Vec2 screen = kLogicalScreen) {
@@ -45,6 +45,8 @@ SceneFacts renderTestFacts(Vec2 screen = kLogicalScreen) {
     SceneFacts f;
     EXPECT_TRUE(projectToScreen(list.view, world.findNamed("Red Box")->transform().position(),
                                 &f.redBox, screen));
+    EXPECT_TRUE(projectToScreen(list.view, world.findNamed("Lane Sign")->transform().position(),
+                                &f.laneSign, screen));
     Vec3 b = world.findPath("Panel/Badge")->transform().position();
     f.badge = {b.x, b.y};
     return f;
@@ -104,6 +106,14 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
                 }
             return n;
         };
+        // The orange world text stands where the camera sees its anchor.
+        int orange = 0;
+        for (float y = facts.laneSign.y - 10; y < facts.laneSign.y + 10; y += 1)
+            for (float x = facts.laneSign.x - 40; x < facts.laneSign.x + 40; x += 1) {
+                const uint8_t* p = at({x, y});
+                if (p[0] > 200 && p[1] > 60 && p[1] < 170 && p[2] < 80) ++orange;
+            }
+        EXPECT_GT(orange, 20) << "the world text is missing";
         float titleY = 680;  // where the scene puts the title, whatever the screen
         EXPECT_GT(yellowIn(440, 840, titleY - 25, titleY + 25), 300);
         EXPECT_EQ(yellowIn(860, 1000, titleY - 25, titleY + 25), 0);
@@ -128,7 +138,7 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     FrameStats before = app.lastFrameStats();
     EXPECT_GT(before.shapes, 5);
     EXPECT_EQ(before.screenQuads, 8);
-    EXPECT_EQ(before.textsRasterised, 1);
+    EXPECT_EQ(before.textsRasterised, 2) << "the title and the world text";
     for (int i = 0; i < 300; ++i) {
         GameObject* o = world.createObject("Crate " + std::to_string(i));
         o->transform().setPosition({float(i % 20) - 10, 0.25f, 10.0f + float(i / 20)});

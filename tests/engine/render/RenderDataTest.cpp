@@ -229,6 +229,8 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
             {"type": "Slider", "fields": {"value": 0.25}}], "children": [
             {"name": "Fill", "components": [{"type": "Image", "fields": {"size": [200, 10]}}]}]},
         {"name": "Odd", "components": [{"type": "Image", "fields": {"sprite": "brick"}}]},
+        {"name": "Sign", "position": [0, 2, 5], "components": [{"type": "WorldText", "fields": {
+            "text": "LANE 1", "characterSize": 0.05, "fontSize": 40, "anchor": "MiddleCenter"}}]},
         {"name": "Sound", "position": [50, 600, 0], "components": [
             {"type": "Toggle", "fields": {"size": [30, 30]}}], "children": [
             {"name": "Background", "children": [
@@ -266,6 +268,12 @@ TEST(DrawListTest, GroupsShapesAndKeepsInterfaceOrder) {
     // A picture with no texture of its name is drawn plain and warned about once.
     EXPECT_EQ(list.quads[5].texture, TextureId::None);
     EXPECT_EQ(list.unknownSprites.count("brick"), 1u);
+
+    ASSERT_EQ(list.labels.size(), 1u);
+    EXPECT_EQ(list.labels[0].text, "LANE 1");
+    EXPECT_FLOAT_EQ(list.labels[0].lineHeight, 0.2f);
+    EXPECT_EQ(list.labels[0].anchor, TextAnchor::MiddleCenter);
+    EXPECT_EQ(list.labels[0].position, Vec3(0, 2, 5));
 
     EXPECT_NEAR(list.light.direction.y, -1.0f, 1e-5f);
     EXPECT_EQ(list.light.color, (Color{2, 1, 1, 1}));
