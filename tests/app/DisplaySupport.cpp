@@ -174,9 +174,18 @@ int runRangeday(const std::string& environment, const std::string& arguments, st
 }
 
 std::string tempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("rd_app_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    // One folder per test process, removed when the process ends.
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("rd_app_test_" + std::to_string(getpid()));
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    std::filesystem::create_directories(folder.path);
+    return (folder.path / name).string();
 }
 
 }  // namespace apptest
