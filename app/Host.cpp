@@ -11,6 +11,10 @@ static engine::WorldSettings settingsFor(const Options& o) {
     engine::WorldSettings s;
     if (!o.assetsDir.empty()) s.assetsFolder = o.assetsDir;
     s.seed = o.seed;
+    // Headless runs (the driver, the autoplay bot) must play the same frames
+    // every time, so background loads parse on the frame thread there and
+    // proceed in slices; the window reads scene files on another thread.
+    s.parseOffThread = !o.headless && !o.drive && !o.autoplay;
     return s;
 }
 

@@ -175,8 +175,10 @@ public:
     bool hasPendingLoad() const { return pendingLoad_ >= 0 || !asyncLoads_.empty(); }
 
     // ---- Time ----
-    // Game time in seconds since the world started; stops while the time scale is 0.
-    double time() const { return time_; }
+    // Game time in seconds since the world started; stops while the time scale
+    // is 0. Inside a physics step it is that step's own time, so cooldowns
+    // checked there hold whatever the frame length.
+    double time() const { return inFixedStep_ ? fixedTime_ : time_; }
     // Game time this frame advanced.
     double deltaTime() const { return inFixedStep_ ? fixedDeltaTime() : deltaTime_; }
     double unscaledTime() const { return unscaledTime_; }
