@@ -88,6 +88,7 @@ std::pair<engine::Component*, const engine::TypeInfo*> componentAt(engine::World
 void addInputCommands(Driver& d, Host& host);
 void addPrefsCommands(Driver& d, Host& host);
 void addPhysicsCommands(Driver& d, Host& host);
+void addAimCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
@@ -95,6 +96,7 @@ Driver::Driver(Host& host) : host_(host) {
     addInputCommands(*this, host);
     addPrefsCommands(*this, host);
     addPhysicsCommands(*this, host);
+    addAimCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {

@@ -1,0 +1,179 @@
+// Level 1 from the shooter-ready button to the confirmed stats panel through the test
+// driver: two hip shots into a 5-point zone, the HUD texts, the stage end and what it stores.
+#include <regex>
+
+#include "tests/app/DriverSession.h"
+
+using apptest::ok;
+using apptest::runDriver;
+
+namespace {
+
+const char* const kGun = "#Guns/Mlock 19";
+const char* const kAlpha = "Targets/Paper 2/Alpha";  // 5 points, two scoring hits per target
+
+// A driver script that remembers where each command's answer will be.
+struct Script {
+    std::vector<std::string> lines;
+    size_t add(std::string line) {
+        lines.push_back(std::move(line));
+        return lines.size() - 1;
+    }
+    size_t get(const std::string& path, const char* component, const char* field) {
+        return add(R"({"cmd": "get", "path": ")" + path + R"(", "component": ")" + component +
+                   R"(", "field": ")" + field + R"("})");
+    }
+    size_t set(const std::string& path, const char* component, const char* field,
+               const char* value) {
+        return add(R"({"cmd": "set", "path": ")" + path + R"(", "component": ")" + component +
+                   R"(", "field": ")" + field + R"(", "value": )" + value + "}");
+    }
+    size_t pref(const char* type, const std::string& key) {
+        return add(std::string(R"({"cmd": "prefs", "op": "get", "type": ")") + type +
+                   R"(", "key": ")" + key + R"("})");
+    }
+    size_t object(const std::string& path) {
+        return add(R"({"cmd": "object", "path": ")" + path + R"("})");
+    }
+    size_t tap(const std::string& path) {
+        return add(R"({"cmd": "tap", "path": ")" + path + R"("})");
+    }
+    size_t scene() { return add(R"({"cmd": "scene"})"); }
+    size_t frames(int n) { return add(R"({"cmd": "frames", "n": )" + std::to_string(n) + "}"); }
+    size_t seconds(double s) {
+        return add(R"({"cmd": "seconds", "s": )" + std::to_string(s) + "}");
+    }
+    // Frames in small steps while a scene loads, asking for the scene after each step;
+    // answers the first and last index of those questions.
+    std::pair<size_t, size_t> waitForScene(int steps) {
+        size_t first = scene();
+        for (int i = 0; i < steps; ++i) {
+            frames(10);
+            scene();
+        }
+        return {first, lines.size() - 1};
+    }
+};
+
+const engine::Value& field(const engine::Value& answer, const char* name) {
+    static const engine::Value none;
+    const engine::Value* v = answer.find(name);
+    return v ? *v : none;
+}
+
+bool reached(const apptest::DriverRun& run, std::pair<size_t, size_t> asked,
+             const std::string& name) {
+    for (size_t i = asked.first; i <= asked.second; ++i)
+        if (field(run[i], "name").isString() && field(run[i], "name").asString() == name)
+            return true;
+    return false;
+}
+
+TEST(StageEndDriverTest, HipShotsScoreDoubleAndTheStageEndStoresTheResultAndTheCases) {
+    auto dir = apptest::freshDataDir("stage_end");
+    Script s;
+    // The first run writes its defaults on the way to the menu.
+    auto menu = s.waitForScene(100);
+    size_t casesBefore = s.pref("int", "Cases");
+
+    s.add(R"({"cmd": "load", "scene": "level 1"})");
+    s.frames(2);
+    s.add(R"({"cmd": "teleport", "path": "Player", "position": [0, 0.95, 0]})");
+    s.frames(3);
+    s.tap("UI/HUD/ShooterReady");
+    s.seconds(10);
+    size_t started = s.get("StartPosition", "Timer", "started");
+
+    // Shots that go where the camera looks, and no bonus to muddle the points.
+    s.set(kGun, "Gun", "gunSpread", "0");
+    s.set("Player", "PlayerController", "playerSpread", "0");
+    s.set(kAlpha, "TargetValues", "bonusRange", "1");
+    size_t aim = s.add(std::string(R"({"cmd": "aim", "path": ")") + kAlpha + R"("})");
+    // Two taps a second apart: each waits out the cooldown of the first-run fire rate.
+    s.tap("UI/HUD/Controlls/FireButtonR");
+    s.seconds(1);
+    s.tap("UI/HUD/Controlls/FireButtonR");
+    s.seconds(1);
+    size_t score = s.get("Player", "PlayerController", "score");
+    size_t xp = s.pref("float", "XP");
+    size_t points = s.object("UI/HUD/GameScore");
+    size_t mags = s.object("UI/HUD/MagsText");
+    size_t clock = s.object("UI/HUD/TimeText");
+    size_t min = s.get("StartPosition", "Timer", "min");
+    size_t sec = s.get("StartPosition", "Timer", "sec");
+
+    // The end-stage button shows at the last firing position.
+    s.add(R"({"cmd": "teleport", "path": "Player", "position": [-2, 0.95, 8]})");
+    s.frames(3);
+    size_t end = s.tap("UI/HUD/EndStageButton");
+    size_t endMin = s.get("StartPosition", "Timer", "min");
+    size_t endSec = s.get("StartPosition", "Timer", "sec");
+    size_t stopped = s.scene();
+    size_t best = s.pref("float", "level 1BestScore");
+    size_t result = s.pref("float", "StageScore");
+    size_t shots = s.pref("int", "ShotsFired");
+    size_t panelPoints = s.object("UI/ScorePanel/StagePoints");
+    size_t panelShots = s.object("UI/ScorePanel/ShotsFired");
+    size_t panelTime = s.object("UI/ScorePanel/StageTime");
+    s.frames(5);
+    size_t stillStopped = s.scene();
+    size_t scoreNext = s.tap("UI/ScorePanel/Next");
+    size_t onStats = s.scene();
+    size_t stats = s.object("UI/StatsPanel");
+    s.tap("UI/StatsPanel/Next");
+    size_t running = s.scene();
+    size_t casesAfter = s.pref("int", "Cases");
+    size_t starts = s.pref("int", "GameStartsNumber");
+    auto back = s.waitForScene(50);
+
+    auto run = runDriver(s.lines, dir);
+    ASSERT_EQ(run.answers.size(), s.lines.size()) << run.stderrText;
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        EXPECT_TRUE(ok(run[i])) << s.lines[i] << " -> " << apptest::error(run[i]);
+    ASSERT_TRUE(reached(run, menu, "MainMenu5"));
+    ASSERT_TRUE(field(run[started], "value").asBool()) << "no start signal within 10 s";
+    EXPECT_LE(field(run[aim], "xRotation").asNumber(), 60.0);
+    EXPECT_GE(field(run[aim], "xRotation").asNumber(), -90.0);
+
+    EXPECT_EQ(field(run[score], "value").asInt(), 20) << "each hip shot doubles the 5 points";
+    EXPECT_NEAR(field(run[xp], "value").asNumber(), 0.1, 1e-6) << "experience is never doubled";
+    EXPECT_EQ(field(run[points], "text").asString(), "20");
+    EXPECT_EQ(field(run[mags], "text").asString(), "13/30");
+    std::string shown = field(run[clock], "text").asString();
+    EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]{2}:[0-9]{2}"))) << shown;
+    EXPECT_EQ(shown,
+              field(run[min], "value").asString() + ":" + field(run[sec], "value").asString());
+
+    EXPECT_EQ(field(run[end], "hit").asString(), "UI/HUD/EndStageButton");
+    int seconds = std::stoi(field(run[endMin], "value").asString()) * 60 +
+                  std::stoi(field(run[endSec], "value").asString());
+    ASSERT_GT(seconds, 0);
+    float expected = 20.0f / static_cast<float>(seconds);
+    EXPECT_FLOAT_EQ(static_cast<float>(field(run[result], "value").asNumber()), expected);
+    EXPECT_FLOAT_EQ(static_cast<float>(field(run[best], "value").asNumber()), expected)
+        << "the first result is the best so far";
+    EXPECT_EQ(field(run[shots], "value").asInt(), 2);
+    EXPECT_EQ(field(run[panelPoints], "text").asString(), "20");
+    EXPECT_EQ(field(run[panelShots], "text").asString(), "2");
+    EXPECT_EQ(
+        field(run[panelTime], "text").asString(),
+        field(run[endMin], "value").asString() + ":" + field(run[endSec], "value").asString());
+
+    EXPECT_EQ(field(run[stopped], "time_scale").asNumber(), 0.0);
+    EXPECT_EQ(field(run[stillStopped], "time_scale").asNumber(), 0.0);
+    EXPECT_EQ(field(run[stillStopped], "time").asNumber(), field(run[stopped], "time").asNumber())
+        << "no game time passes on the panels";
+    EXPECT_EQ(field(run[scoreNext], "hit").asString(), "UI/ScorePanel/Next");
+    EXPECT_EQ(field(run[onStats], "time_scale").asNumber(), 0.0);
+    EXPECT_TRUE(field(run[stats], "active_self").asBool());
+    // The confirmation sends the player to the menu, which takes the button away before
+    // the tap can name it; the cases and the time scale show that it was pressed.
+    EXPECT_EQ(field(run[running], "time_scale").asNumber(), 1.0);
+    EXPECT_EQ(field(run[casesAfter], "value").asInt(),
+              field(run[casesBefore], "value").asInt() + 2);
+    EXPECT_EQ(field(run[starts], "value").asInt(), 5);
+    EXPECT_TRUE(reached(run, back, "MainMenu5")) << "a single stage returns to the menu";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
