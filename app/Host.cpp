@@ -31,8 +31,12 @@ std::string Host::start() {
     std::filesystem::path folder = engine::defaultDataFolder(options_.dataDir);
     world_->addService(std::make_unique<engine::PrefsService>(
         engine::PreferenceStore::openFile(folder / engine::kPreferenceFileName, world_->log())));
-    if (!options_.scene.empty()) return world_->loadSceneNow(options_.scene);
-    return world_->loadSceneNow(0);
+    if (options_.scene.empty()) return world_->loadSceneNow(0);
+    // A player always passes the main menu, whose first-run step writes the
+    // defaults a stage relies on (control scales among them); starting at
+    // another scene goes through it for one frame first.
+    if (options_.scene != "MainMenu5" && world_->loadSceneNow("MainMenu5").empty()) world_->step(options_.frameTime);
+    return world_->loadSceneNow(options_.scene);
 }
 
 }  // namespace app
