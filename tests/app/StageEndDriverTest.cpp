@@ -1,6 +1,6 @@
 // Level 1 from the shooter-ready button to the confirmed stats panel through the test
 // driver: two hip shots into a 5-point zone, the HUD texts, the stage end and what it stores.
-#include <regex>
+#include <cctype>
 
 #include "tests/app/DriverSession.h"
 
@@ -8,6 +8,12 @@ using apptest::ok;
 using apptest::runDriver;
 
 namespace {
+
+// "mm:ss": two digits, a colon, two digits.
+bool isClock(const std::string& t) {
+    auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(t[i])) != 0; };
+    return t.size() == 5 && digit(0) && digit(1) && t[2] == ':' && digit(3) && digit(4);
+}
 
 const char* const kGun = "#Guns/Mlock 19";
 const char* const kAlpha = "Targets/Paper 2/Alpha";  // 5 points, two scoring hits per target
@@ -140,7 +146,7 @@ TEST(StageEndDriverTest, HipShotsScoreDoubleAndTheStageEndStoresTheResultAndTheC
     EXPECT_EQ(field(run[points], "text").asString(), "20");
     EXPECT_EQ(field(run[mags], "text").asString(), "13/30");
     std::string shown = field(run[clock], "text").asString();
-    EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]{2}:[0-9]{2}"))) << shown;
+    EXPECT_TRUE(isClock(shown)) << shown;
     EXPECT_EQ(shown,
               field(run[min], "value").asString() + ":" + field(run[sec], "value").asString());
 
