@@ -330,6 +330,16 @@ GameObject* World::findPath(std::string_view path, std::string* error) const {
 // ---- Templates -----------------------------------------------------------
 
 GameObject* World::instantiate(const TemplateRef& t, Transform* parent) {
+    return instantiateAt(t, nullptr, nullptr, parent);
+}
+
+GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation,
+                               Transform* parent) {
+    return instantiateAt(t, &position, &rotation, parent);
+}
+
+GameObject* World::instantiateAt(const TemplateRef& t, const Vec3* position, const Quat* rotation,
+                                 Transform* parent) {
     if (!t) {
         log_->warning("instantiate: no template given");
         return nullptr;
@@ -348,29 +358,9 @@ GameObject* World::instantiate(const TemplateRef& t, Transform* parent) {
         return nullptr;
     }
     GameObject* root = build->roots().front();
-    activate(*root);
-    return root;
-}
-
-GameObject* World::instantiate(const TemplateRef& t, Vec3 position, Quat rotation,
-                               Transform* parent) {
-    if (!t) return instantiate(t, parent);
-    Scene* scene = parent ? parent->gameObject().scene() : active_.get();
-    auto build = SceneBuild::forTemplate(*this, *scene, t->file, t->root, parent);
-    std::string err;
-    bool ok = build->prepare(&err);
-    if (ok) {
-        build->createSome(build->total(), &err);
-        ok = err.empty() && build->resolveFields(&err);
-    }
-    if (!ok || build->roots().empty()) {
-        log_->warning("instantiate: " + err);
-        build->abandon();
-        return nullptr;
-    }
-    GameObject* root = build->roots().front();
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
+    // Placed before its creation steps run, so they see where the copy stands.
+    if (position) root->transform().setPosition(*position);
+    if (rotation) root->transform().setRotation(*rotation);
     activate(*root);
     return root;
 }

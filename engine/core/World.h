@@ -260,6 +260,8 @@ private:
     void componentAttached(Component* c);
     void activate(GameObject& root);
     void runAwakeAndEnable(Component& c);
+    GameObject* instantiateAt(const TemplateRef& t, const Vec3* position, const Quat* rotation,
+                              Transform* parent);
     void runDisable(Component& c);
     void destroyNow(GameObject* o, bool unloading);
     void destroyComponentNow(Component* c, bool unloading);

@@ -136,6 +136,16 @@ int numberOfStages(engine::World& w) {
     return v.isInt() ? static_cast<int>(v.asInt()) : 0;
 }
 
+// The tutorial goes through the loading screen of the kept loader.
+void openTutorial(engine::World& w) {
+    GameObject* loadUI = w.findNamed("LoadUI");
+    const engine::TypeInfo* t = engine::Registry::instance().find("LevelLoader");
+    engine::Component* c = (loadUI && t) ? loadUI->getComponent(*t) : nullptr;
+    const engine::OpInfo* op = c ? c->type()->op("LoadLevel") : nullptr;
+    engine::Value name("Tutorial");
+    if (op) op->call(*c, &name, nullptr);
+}
+
 int parseClock(const std::string& s) {
     int v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
@@ -321,13 +331,7 @@ void ButtonManager::NewGame() {
     engine::World& w = world();
     engine::PreferenceStore& prefs = engine::prefs(w);
     if (prefs.getInt(pref::GameStartsNumber.name) < 1) {
-        if (GameObject* loadUI = w.findNamed("LoadUI")) {
-            const engine::TypeInfo* t = engine::Registry::instance().find("LevelLoader");
-            engine::Component* c = t ? loadUI->getComponent(*t) : nullptr;
-            const engine::OpInfo* op = c ? c->type()->op("LoadLevel") : nullptr;
-            engine::Value name("Tutorial");
-            if (op) op->call(*c, &name, nullptr);
-        }
+        openTutorial(w);
         return;
     }
     prefs.setInt(pref::isChallange.name, 1);
@@ -339,13 +343,7 @@ void ButtonManager::ChooseStage() {
     engine::World& w = world();
     engine::PreferenceStore& prefs = engine::prefs(w);
     if (prefs.getInt(pref::GameStartsNumber.name) < 1) {
-        if (GameObject* loadUI = w.findNamed("LoadUI")) {
-            const engine::TypeInfo* t = engine::Registry::instance().find("LevelLoader");
-            engine::Component* c = t ? loadUI->getComponent(*t) : nullptr;
-            const engine::OpInfo* op = c ? c->type()->op("LoadLevel") : nullptr;
-            engine::Value name("Tutorial");
-            if (op) op->call(*c, &name, nullptr);
-        }
+        openTutorial(w);
         return;
     }
     if (prefs.getInt(pref::isChallange.name) == 1)

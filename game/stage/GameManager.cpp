@@ -6,6 +6,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
@@ -64,20 +65,8 @@ void GameManager::registerType(engine::TypeBuilder<GameManager>& t) {
     t.op("EarlyStart", &GameManager::EarlyStart);
 }
 
-namespace {
-
-GameObject* child(GameObject* parent, const char* name) {
-    if (!parent) return nullptr;
-    engine::Transform* c = parent->transform().find(name);
-    return c ? &c->gameObject() : nullptr;
-}
-
-template <class T>
-T* componentOf(GameObject* o) {
-    return o ? o->getComponent<T>() : nullptr;
-}
-
-}  // namespace
+using lookup::child;
+using lookup::componentOf;
 
 void GameManager::start() {
     engine::World& w = world();

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
@@ -36,13 +37,7 @@ void PlayerController::registerType(engine::TypeBuilder<PlayerController>& t) {
     t.field("timer", &PlayerController::timer);
 }
 
-namespace {
-GameObject* child(GameObject* parent, const char* name) {
-    if (!parent) return nullptr;
-    engine::Transform* c = parent->transform().find(name);
-    return c ? &c->gameObject() : nullptr;
-}
-}  // namespace
+using lookup::child;
 
 void PlayerController::start() {
     engine::World& w = world();
