@@ -35,7 +35,8 @@ std::string Host::start() {
     // A player always passes the main menu, whose first-run step writes the
     // defaults a stage relies on (control scales among them); starting at
     // another scene goes through it for one frame first.
-    if (options_.scene != "MainMenu5" && world_->loadSceneNow("MainMenu5").empty()) world_->step(options_.frameTime);
+    if (options_.scene != "MainMenu5" && world_->loadSceneNow("MainMenu5").empty())
+        world_->step(options_.frameTime);
     return world_->loadSceneNow(options_.scene);
 }
 

@@ -380,7 +380,9 @@ struct FieldTraits<Quat> {
         out = Quat::euler(*r);
         return {};
     }
-    static std::string read(const Value& v, Quat& out, ResolveContext&) { return readPlain(v, out); }
+    static std::string read(const Value& v, Quat& out, ResolveContext&) {
+        return readPlain(v, out);
+    }
     static Value write(Quat q, ResolveContext&) { return Value(q.eulerAngles()); }
 };
 
