@@ -241,6 +241,27 @@ float AnimatorInstance::getFloat(std::string_view name) const {
     return v ? std::get<float>(*v) : 0.0f;
 }
 
+namespace {
+template <class T>
+T valueOr(const std::vector<AnimatorValue>& values, AnimatorParameterId id) {
+    if (!id.valid() || static_cast<size_t>(id.index) >= values.size()) return T{};
+    const T* v = std::get_if<T>(&values[static_cast<size_t>(id.index)]);
+    return v ? *v : T{};
+}
+}  // namespace
+
+bool AnimatorInstance::getBool(AnimatorParameterId id) const {
+    return valueOr<bool>(values_, id);
+}
+
+int AnimatorInstance::getInt(AnimatorParameterId id) const {
+    return valueOr<int>(values_, id);
+}
+
+float AnimatorInstance::getFloat(AnimatorParameterId id) const {
+    return valueOr<float>(values_, id);
+}
+
 std::optional<AnimatorValue> AnimatorInstance::parameter(std::string_view name) const {
     AnimatorParameterId id = findParameter(name);
     if (!id.valid()) return std::nullopt;

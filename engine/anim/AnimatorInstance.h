@@ -106,6 +106,12 @@ public:
     bool getBool(std::string_view name) const;
     int getInt(std::string_view name) const;
     float getFloat(std::string_view name) const;
+    // Per-frame readers with a handle from findParameter: an invalid handle or a value of
+    // another type gives false, 0 or 0.0 without a warning, so a pose that reads the
+    // animation every frame pays no name look-up.
+    bool getBool(AnimatorParameterId id) const;
+    int getInt(AnimatorParameterId id) const;
+    float getFloat(AnimatorParameterId id) const;
     // The value whatever its type; empty (no warning) when there is no such parameter.
     std::optional<AnimatorValue> parameter(std::string_view name) const;
 

@@ -204,6 +204,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &labelBuffer_);
     glDeleteVertexArrays(1, &labelVao_);
+    glDeleteBuffers(1, &spriteBuffer_);
+    glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     for (Program* p : {&shapes_, &sky_, &ui_, &labels_})
         if (p->id) glDeleteProgram(p->id);
@@ -318,6 +320,17 @@ std::string GlRenderer::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ls, offset(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ls, offset(5 * sizeof(float)));
+    // Sprites share the world texts' vertex layout and program.
+    glGenVertexArrays(1, &spriteVao_);
+    glBindVertexArray(spriteVao_);
+    glGenBuffers(1, &spriteBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ls, offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ls, offset(5 * sizeof(float)));
     glBindVertexArray(0);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) return "OpenGL reported error " + std::to_string(e) + " while setting up";
@@ -345,6 +358,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     drawSky(list);
     long rasterised = texts_.rasterisations();
     drawLabels(list);
+    drawSprites(list);
     drawInterface(list, box.scale);
     glBindVertexArray(0);
     stats_.textsRasterised = static_cast<int>(texts_.rasterisations() - rasterised);
@@ -467,6 +481,44 @@ void GlRenderer::drawLabels(const DrawList& list) {
         stats_.drawCalls += 1;
         stats_.triangles += 2;
     }
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawSprites(const DrawList& list) {
+    if (list.sprites.empty()) return;
+    spriteVertices_.clear();
+    // Every sprite faces the camera: its corners lie along the view's right and up.
+    Vec3 r = list.view.rotation * Vec3::right(), u = list.view.rotation * Vec3::up();
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const Sprite& s : list.sprites) {
+        float h = s.size * 0.5f;
+        for (const auto& k : corners) {
+            Vec3 p = s.position + r * (k[0] * h) + u * (k[1] * h);
+            spriteVertices_.insert(spriteVertices_.end(),
+                                   {p.x, p.y, p.z, (k[0] + 1) * 0.5f, (k[1] + 1) * 0.5f, s.color.r,
+                                    s.color.g, s.color.b, s.color.a});
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(labels_.id);
+    Mat4 vp = list.view.viewProjection();
+    glUniformMatrix4fv(labels_.viewProj, 1, GL_FALSE, vp.m);
+    glUniform1i(labels_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(TextureId::Circle)]);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
+                 spriteVertices_.data(), GL_STREAM_DRAW);
+    GLsizei n = static_cast<GLsizei>(list.sprites.size());
+    glDrawArrays(GL_TRIANGLES, 0, n * 6);
+    stats_.drawCalls += 1;
+    stats_.triangles += n * 2;
     glDisable(GL_BLEND);
 }
 

@@ -46,11 +46,14 @@ private:
     void drawSky(const DrawList& list);
     void drawShapes(const DrawList& list);
     void drawLabels(const DrawList& list);
+    void drawSprites(const DrawList& list);
     void drawInterface(const DrawList& list, float scale);
 
     Program shapes_, sky_, ui_, labels_;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
     std::vector<float> labelVertices_;
+    GLuint spriteVao_ = 0, spriteBuffer_ = 0;
+    std::vector<float> spriteVertices_;
     std::array<Mesh, kShapeKindCount> meshes_{};
     std::array<int, kShapeKindCount> meshTriangles_{};
     std::array<GLuint, kTextureCount> textures_{};

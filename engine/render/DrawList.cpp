@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/Sky.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Image.h"
@@ -43,6 +44,7 @@ void DrawList::clear() {
         b.instances.clear();
     quads.clear();
     labels.clear();
+    sprites.clear();
     view = ViewPoint{};
     screen = kLogicalScreen;
     light = LightSetting{};
@@ -138,6 +140,8 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
                 float size = wt->fontSize > 0 ? static_cast<float>(wt->fontSize) : 10.0f;
                 out.labels.push_back({t.position(), t.rotation(), t.lossyScale(), wt->text,
                                       wt->color, wt->characterSize * size / 10.0f, wt->anchor});
+            } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
+                addParticleSprites(*fx, out.sprites);
             } else if (auto* image = dynamic_cast<Image*>(c)) {
                 addImage(world, *image, out);
             } else if (auto* text = dynamic_cast<Text*>(c)) {

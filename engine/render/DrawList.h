@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/ParticleLook.h"
 #include "engine/render/Shape.h"
 #include "engine/render/View.h"
 #include "engine/ui/Text.h"
@@ -87,6 +88,9 @@ public:
     std::vector<const ShapeBatch*> batches() const;
     std::vector<ScreenQuad> quads;
     std::vector<WorldLabel> labels;
+    // The particles of the effects playing (impacts, muzzle flashes), drawn
+    // as small discs that face the camera.
+    std::vector<Sprite> sprites;
 
     int shapeCount() const;
     void clear();
@@ -107,8 +111,8 @@ inline constexpr float kPressedShade = 0.78f;
 inline constexpr float kDisabledOpacity = 0.5f;
 
 // Fills the draw list from every object active in the hierarchy: enabled
-// shapes, world texts, the first enabled Light and Sky, the view from the camera (a
-// default pose at the origin when there is none), and the interface in
+// shapes, world texts, the sprites of playing particle effects, the first enabled Light and Sky,
+// the view from the camera (a default pose at the origin when there is none), and the interface in
 // drawing order: images (a picture named by a texture name, "circle", or
 // none), texts, a slider's child image "Fill" drawn as far as the slider's
 // value, a toggle's "Checkmark" image only while it is on, and the pressed
