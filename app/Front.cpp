@@ -1,10 +1,12 @@
 // The window and screenshot modes of rangeday, on the desktop front-end.
 #include "app/Front.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
 #include "app/Driver.h"
+#include "app/Shortcuts.h"
 
 #ifdef RD_HAVE_DESKTOP
 #include "engine/audio/AudioService.h"
@@ -52,7 +54,17 @@ int runWindow(Host& host) {
         else
             std::fprintf(stderr, "rangeday: %s; playing without sound\n", soundError.c_str());
     }
-    app.run();
+    // The main loop: window events, the shortcuts that press the on-screen
+    // buttons, the game's frame (drawn at its end) and the picture on screen.
+    Shortcuts shortcuts;
+    auto last = std::chrono::steady_clock::now();
+    while (app.pollEvents()) {
+        shortcuts.apply(app.frameEvents(), host.world());
+        auto now = std::chrono::steady_clock::now();
+        host.world().step(std::chrono::duration<double>(now - last).count());
+        last = now;
+        app.present();
+    }
     return 0;
 }
 
