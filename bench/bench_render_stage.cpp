@@ -1,0 +1,110 @@
+// What a frame of level 1 costs in the window: the player walking back and
+// forth while the gun fires at its fastest rate, 1,000 frames at 1280x720,
+// each timed from window events to the picture. Also with five times the
+// targets. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
+//   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "engine/Services.h"
+#include "engine/core/World.h"
+#include "engine/desktop/Desktop.h"
+#include "engine/prefs/PrefsService.h"
+#include "engine/ui/Joystick.h"
+#include "game/shooting/Gun.h"
+#include "game/stage/ButtonManager.h"
+#include "game/stage/PlayerController.h"
+#include "game/stage/Timer.h"
+
+using namespace engine;
+
+namespace {
+
+void addTargets(World& world, int copies) {
+    const char* kinds[] = {"targets/PaperTarget", "targets/SteelPlate", "targets/PaperTargetBlack",
+                           "targets/MovableTarget"};
+    std::string err;
+    for (int i = 0; i < copies; ++i) {
+        TemplateRef t = world.assets().templateNamed(kinds[i % 4], &err);
+        float x = -10.0f + static_cast<float>(i % 11) * 2.0f;
+        float z = 14.0f + static_cast<float>(i / 11) * 2.5f;
+        world.instantiate(t, {x, 0, z}, Quat::identity());
+    }
+}
+
+void runStage(benchmark::State& state, int extraTargets) {
+    if (!DesktopApp::displayAvailable()) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    log().setEcho(false);
+    WorldSettings ws;
+    ws.parseOffThread = false;
+    World world(ws);
+    addHeadlessServices(world);
+    world.addService(std::make_unique<PrefsService>(PreferenceStore::inMemory()));
+    if (!world.loadSceneNow("MainMenu5").empty()) return state.SkipWithError("no menu");
+    world.step(1.0 / 60);
+    if (!world.loadSceneNow("level 1").empty()) return state.SkipWithError("no level 1");
+    addTargets(world, extraTargets);
+    DesktopApp app(world);
+    DesktopSettings s;
+    s.vsync = false;
+    std::string err = app.open(s);
+    if (!err.empty()) return state.SkipWithError(err.c_str());
+
+    world.findNamed("Player")->transform().setPosition({0, 0.95f, 0});
+    for (int i = 0; i < 5; ++i)
+        app.frame(1.0 / 60);
+    world.findNamed("HUD")->getComponent<ButtonManager>()->ShooterReady();
+    auto* timer = world.findNamed("StartPosition")->getComponent<Timer>();
+    for (int i = 0; i < 700 && !timer->started; ++i)
+        app.frame(1.0 / 60);
+    auto* buttons = world.findNamed("HUD")->getComponent<ButtonManager>();
+    auto* profile = world.findNamed("Player")->getComponent<PlayerController>();
+    profile->fireRate = 3;
+    Gun* gun = world.findNamed("Mlock 19")->getComponent<Gun>();
+    auto* joy = world.findNamed("RunJoystick")->getComponent<Joystick>();
+
+    const int kFrames = 1000;
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i) {
+            // Walking side to side while holding the trigger down.
+            joy->setOverride(std::sin(static_cast<float>(i) * 0.02f), 0);
+            buttons->fire = true;
+            gun->ammoInMag = 15;
+            auto t0 = std::chrono::steady_clock::now();
+            app.frame(1.0 / 60);
+            auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters["draw_calls"] = app.lastFrameStats().drawCalls;
+    state.counters["triangles"] = app.lastFrameStats().triangles;
+    state.counters["shapes"] = app.lastFrameStats().shapes;
+    state.counters["shots"] = gun->shotsFired;
+}
+
+void BM_Level1Frame(benchmark::State& state) {
+    runStage(state, 0);
+}
+// The stage holds 9 targets; 36 more make five times as many.
+void BM_Level1FrameFiveTimesTheTargets(benchmark::State& state) {
+    runStage(state, 36);
+}
+BENCHMARK(BM_Level1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1FrameFiveTimesTheTargets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
