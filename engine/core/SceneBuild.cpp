@@ -381,7 +381,7 @@ bool SceneBuild::resolveFields(std::string* error) {
 
 void SceneBuild::abandon() {
     for (GameObject* r : roots_)
-        if (r->alive()) world_.destroyNow(r, true);
+        if (r->alive()) world_.destroyNow(r);
     roots_.clear();
     scopes_.clear();
 }

@@ -42,7 +42,7 @@ World::~World() {
     for (Scene* s : {active_.get(), &kept_}) {
         std::vector<GameObject*> roots = s->roots_;
         for (GameObject* r : roots)
-            if (r->alive()) destroyNow(r, true);
+            if (r->alive()) destroyNow(r);
     }
     freeDestroyed();
     objects_.clear();
@@ -119,7 +119,7 @@ void World::reportFailure(Component& c, const char* step, const char* what) {
 
 void World::destroy(GameObject* o) {
     if (!o || !o->alive()) return;
-    destroyNow(o, false);
+    destroyNow(o);
 }
 
 void World::destroy(GameObject* o, double delaySeconds) {
@@ -128,7 +128,7 @@ void World::destroy(GameObject* o, double delaySeconds) {
     delayedDestroys_.push_back({o, time_ + delaySeconds});
 }
 
-void World::destroyNow(GameObject* o, bool unloading) {
+void World::destroyNow(GameObject* o) {
     // Out of the parent's children (or the scene's roots) at once.
     o->transform().detachFromParent();
     std::vector<GameObject*> order;
@@ -152,15 +152,14 @@ void World::destroyNow(GameObject* o, bool unloading) {
         unindexTag(x);
         x->retireHandle();
     }
-    (void)unloading;
 }
 
 void World::destroy(Component* c) {
     if (!c || !c->alive()) return;
-    destroyComponentNow(c, false);
+    destroyComponentNow(c);
 }
 
-void World::destroyComponentNow(Component* c, bool) {
+void World::destroyComponentNow(Component* c) {
     GameObject& o = c->gameObject();
     if (c->enabledReported_) {
         c->enabledReported_ = false;
@@ -434,7 +433,7 @@ std::shared_ptr<AsyncOperation> World::loadSceneAsync(int buildIndex) {
 void World::unloadActiveScene() {
     std::vector<GameObject*> roots = active_->roots_;
     for (GameObject* r : roots)
-        if (r->alive()) destroyNow(r, true);
+        if (r->alive()) destroyNow(r);
     active_->roots_.clear();
 }
 

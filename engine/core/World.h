@@ -263,8 +263,8 @@ private:
     GameObject* instantiateAt(const TemplateRef& t, const Vec3* position, const Quat* rotation,
                               Transform* parent);
     void runDisable(Component& c);
-    void destroyNow(GameObject* o, bool unloading);
-    void destroyComponentNow(Component* c, bool unloading);
+    void destroyNow(GameObject* o);
+    void destroyComponentNow(Component* c);
     void reportFailure(Component& c, const char* step, const char* what);
     void freeDestroyed();
 
