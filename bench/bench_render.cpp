@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
@@ -77,19 +78,10 @@ void BM_Frame1280x720(benchmark::State& state) {
         for (int i = 0; i < 20; ++i)
             app.frame(1.0 / 60);
         for (int i = 0; i < kFrames; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            app.frame(1.0 / 60);
-            auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            ms.push_back(benchsupport::timedFrame(app));
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters["draw_calls"] = app.lastFrameStats().drawCalls;
-    state.counters["triangles"] = app.lastFrameStats().triangles;
-    state.counters["shapes"] = app.lastFrameStats().shapes;
-    state.counters["screen_quads"] = app.lastFrameStats().screenQuads;
+    benchsupport::reportFrames(state, std::move(ms), app);
 }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
@@ -80,18 +81,10 @@ void runStage(benchmark::State& state, int extraTargets) {
             joy->setOverride(std::sin(static_cast<float>(i) * 0.02f), 0);
             buttons->fire = true;
             gun->ammoInMag = 15;
-            auto t0 = std::chrono::steady_clock::now();
-            app.frame(1.0 / 60);
-            auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            ms.push_back(benchsupport::timedFrame(app));
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters["draw_calls"] = app.lastFrameStats().drawCalls;
-    state.counters["triangles"] = app.lastFrameStats().triangles;
-    state.counters["shapes"] = app.lastFrameStats().shapes;
+    benchsupport::reportFrames(state, std::move(ms), app);
     state.counters["shots"] = gun->shotsFired;
 }
 

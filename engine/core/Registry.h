@@ -391,22 +391,21 @@ template <class T>
 struct FieldTraits<std::optional<T>> {
     static const char* typeName() { return FieldTraits<T>::typeName(); }
     static std::string readPlain(const Value& v, std::optional<T>& out) {
-        if (v.isNull()) {
-            out.reset();
-            return {};
-        }
-        T tmp{};
-        std::string err = FieldTraits<T>::readPlain(v, tmp);
-        if (err.empty()) out = std::move(tmp);
-        return err;
+        return readWith(v, out,
+                        [](const Value& e, T& x) { return FieldTraits<T>::readPlain(e, x); });
     }
     static std::string read(const Value& v, std::optional<T>& out, ResolveContext& ctx) {
+        return readWith(v, out,
+                        [&](const Value& e, T& x) { return FieldTraits<T>::read(e, x, ctx); });
+    }
+    template <class ReadOne>
+    static std::string readWith(const Value& v, std::optional<T>& out, ReadOne readOne) {
         if (v.isNull()) {
             out.reset();
             return {};
         }
         T tmp{};
-        std::string err = FieldTraits<T>::read(v, tmp, ctx);
+        std::string err = readOne(v, tmp);
         if (err.empty()) out = std::move(tmp);
         return err;
     }
@@ -527,20 +526,20 @@ struct FieldTraits<std::vector<E>> {
         return n.c_str();
     }
     static std::string readPlain(const Value& v, std::vector<E>& out) {
-        if (!v.isArray()) return detail::describeMismatch("an array", v);
-        std::vector<E> tmp(v.asArray().size());
-        for (size_t i = 0; i < tmp.size(); ++i) {
-            std::string err = FieldTraits<E>::readPlain(v.asArray()[i], tmp[i]);
-            if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
-        }
-        out = std::move(tmp);
-        return {};
+        return readWith(v, out,
+                        [](const Value& e, E& x) { return FieldTraits<E>::readPlain(e, x); });
     }
     static std::string read(const Value& v, std::vector<E>& out, ResolveContext& ctx) {
+        return readWith(v, out,
+                        [&](const Value& e, E& x) { return FieldTraits<E>::read(e, x, ctx); });
+    }
+    // The list is replaced only when every element reads.
+    template <class ReadOne>
+    static std::string readWith(const Value& v, std::vector<E>& out, ReadOne readOne) {
         if (!v.isArray()) return detail::describeMismatch("an array", v);
         std::vector<E> tmp(v.asArray().size());
         for (size_t i = 0; i < tmp.size(); ++i) {
-            std::string err = FieldTraits<E>::read(v.asArray()[i], tmp[i], ctx);
+            std::string err = readOne(v.asArray()[i], tmp[i]);
             if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
         }
         out = std::move(tmp);

@@ -185,6 +185,27 @@ std::string link(const char* name, const char* vs, const char* fs, GLuint* out) 
     return {};
 }
 
+const void* offset(size_t bytes);
+
+// A vertex array over a buffer refilled every frame: float attributes of the
+// given sizes, packed one after another in each vertex.
+void makeStreamedArray(GLuint& vao, GLuint& buffer, int floatsPerVertex,
+                       std::initializer_list<int> sizes) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = static_cast<GLsizei>(floatsPerVertex * sizeof(float));
+    GLuint index = 0;
+    size_t at = 0;
+    for (int size : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, offset(at * sizeof(float)));
+        ++index;
+        at += static_cast<size_t>(size);
+    }
+}
+
 const void* offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -298,39 +319,10 @@ std::string GlRenderer::init() {
     }
 
     glGenVertexArrays(1, &emptyVao_);
-    glGenVertexArrays(1, &uiVao_);
-    glBindVertexArray(uiVao_);
-    glGenBuffers(1, &uiBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    const GLsizei us = kUiFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, offset(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, offset(4 * sizeof(float)));
-    glGenVertexArrays(1, &labelVao_);
-    glBindVertexArray(labelVao_);
-    glGenBuffers(1, &labelBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
-    const GLsizei ls = kLabelFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ls, offset(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ls, offset(5 * sizeof(float)));
+    makeStreamedArray(uiVao_, uiBuffer_, kUiFloatsPerVertex, {2, 2, 4});
+    makeStreamedArray(labelVao_, labelBuffer_, kLabelFloatsPerVertex, {3, 2, 4});
     // Sprites share the world texts' vertex layout and program.
-    glGenVertexArrays(1, &spriteVao_);
-    glBindVertexArray(spriteVao_);
-    glGenBuffers(1, &spriteBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ls, offset(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ls, offset(5 * sizeof(float)));
+    makeStreamedArray(spriteVao_, spriteBuffer_, kLabelFloatsPerVertex, {3, 2, 4});
     glBindVertexArray(0);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) return "OpenGL reported error " + std::to_string(e) + " while setting up";
