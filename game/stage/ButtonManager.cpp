@@ -8,6 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/device/Application.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
+#include "game/menus/ChallangeGenerator.h"
+#include "game/menus/LevelLoader.h"
+#include "game/menus/OfflineResults.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
@@ -101,10 +105,9 @@ void show(GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-// Parts of the game that live on their own objects (the cloud save, the
-// advertisements, the challenge series, the offline results) are reached by
-// the registered names of their operations; where the object or component is
-// missing the call is skipped.
+// The cloud save and the advertisements live on their own kept objects and
+// are reached by the registered names of their operations; where the object
+// or component is missing the call is skipped.
 void callIfPresent(engine::World& w, const char* tag, const char* type, const char* op,
                    const engine::Value* arg = nullptr) {
     GameObject* o = w.findTagged(tag);
@@ -121,29 +124,17 @@ void cloud(engine::World& w, const char* op, engine::Value arg) {
 }
 
 int numberOfStages(engine::World& w) {
-    GameObject* gen = w.findTagged("ChallengeGenerator");
-    const engine::TypeInfo* t = engine::Registry::instance().find("ChallangeGenerator");
-    engine::Component* c = (gen && t) ? gen->getComponent(*t) : nullptr;
-    const engine::FieldInfo* f = c ? c->type()->field("numberOfStages") : nullptr;
-    if (!f) return 0;
-    struct NoRefs : engine::ResolveContext {
-        engine::World& wr;
-        explicit NoRefs(engine::World& x) : wr(x) {}
-        engine::World& world() override { return wr; }
-        GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx(w);
-    engine::Value v = f->get(*c, ctx);
-    return v.isInt() ? static_cast<int>(v.asInt()) : 0;
+    auto* gen = lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
+    return gen ? gen->numberOfStages : 0;
 }
 
 // The tutorial goes through the loading screen of the kept loader.
 void openTutorial(engine::World& w) {
-    GameObject* loadUI = w.findNamed("LoadUI");
-    const engine::TypeInfo* t = engine::Registry::instance().find("LevelLoader");
-    engine::Component* c = (loadUI && t) ? loadUI->getComponent(*t) : nullptr;
-    const engine::OpInfo* op = c ? c->type()->op("LoadLevel") : nullptr;
-    engine::Value name("Tutorial");
-    if (op) op->call(*c, &name, nullptr);
+    if (LevelLoader* loader = LevelLoader::find(w)) loader->LoadLevel("Tutorial");
+}
+
+OfflineResults* offlineResults(engine::World& w) {
+    return lookup::componentOf<OfflineResults>(w.findTagged("OfflineResults"));
 }
 
 int parseClock(const std::string& s) {
@@ -294,7 +285,9 @@ void ButtonManager::StatsPanelNext() {
         if (n < numberOfStages(w)) {
             prefs.setInt(pref::ActualLevel.name, n + 1);
             callIfPresent(w, "AdsManager", "AdsManager", "ShowStandardAdd");
-            callIfPresent(w, "ChallengeGenerator", "ChallangeGenerator", "OpenNextStage");
+            if (auto* gen = lookup::componentOf<ChallangeGenerator>(
+                    w.findTagged("ChallengeGenerator")))
+                gen->OpenNextStage();
         } else {
             ShowChallangeScore();
         }
@@ -368,11 +361,11 @@ void ButtonManager::ExitGame() {
 }
 
 void ButtonManager::ShowOfflineResultsUI() {
-    callIfPresent(world(), "OfflineResults", "OfflineResults", "ShowOfflineResults");
+    if (OfflineResults* r = offlineResults(world())) r->ShowOfflineResults();
 }
 
 void ButtonManager::HideOfflineResultsUI() {
-    callIfPresent(world(), "OfflineResults", "OfflineResults", "HideOfflineResults");
+    if (OfflineResults* r = offlineResults(world())) r->HideOfflineResults();
 }
 
 void ButtonManager::ShowLeaderBoard() {

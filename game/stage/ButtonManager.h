@@ -41,6 +41,6 @@ public:
     void ResumeGame();
     void InGameOptions();
 
-private:
+    // The series total with its finish button, after the last stage of a series.
     void ShowChallangeScore();
 };
