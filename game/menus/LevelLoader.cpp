@@ -28,6 +28,9 @@ void LevelLoader::start() {
             w.destroy(&gameObject());
             return;
         }
+    // A stage carries its loader inside its interface; only a root object can
+    // be kept, so the loader steps out of it first, where it is drawn on top.
+    if (transform().parent()) transform().setParent(nullptr);
     w.keepAcrossLoads(&gameObject());
 }
 
@@ -46,15 +49,16 @@ void LevelLoader::showLoadingScreen(bool on) {
     if (screen) screen->setActive(on);
 }
 
-void LevelLoader::showProgress(float progress, bool wholePercent) {
+std::string LevelLoader::percentText(float progress, bool wholePercent) {
     float p = engine::clampf(progress, 0.0f, 1.0f);
-    if (loadingSlider) loadingSlider->setValue(p);
-    if (!progressText) return;
     if (wholePercent)
-        progressText->text =
-            engine::formatInt(engine::roundHalfEven(static_cast<double>(p) * 100.0)) + "%";
-    else
-        progressText->text = engine::formatGeneral(p * 100.0f) + "%";
+        return engine::formatInt(engine::roundHalfEven(static_cast<double>(p) * 100.0)) + "%";
+    return engine::formatGeneral(p * 100.0f) + "%";
+}
+
+void LevelLoader::showProgress(float progress, bool wholePercent) {
+    if (loadingSlider) loadingSlider->setValue(engine::clampf(progress, 0.0f, 1.0f));
+    if (progressText) progressText->text = percentText(progress, wholePercent);
 }
 
 engine::Routine LevelLoader::LoadAsynchronously(std::string levelName) {

@@ -26,6 +26,9 @@ public:
 
     // The loader of the first active object named "LoadUI", or null.
     static LevelLoader* find(engine::World& world);
+    // The percentage shown for a progress from 0 to 1: a float with up to seven
+    // digits ("33.33334%"), or a whole number with halves to even ("12%").
+    static std::string percentText(float progress, bool wholePercent);
 
 private:
     void showLoadingScreen(bool on);

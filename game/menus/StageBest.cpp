@@ -1,4 +1,4 @@
-// Written once when the stage choice opens: no result changes while it is up.
+// Written whenever the stage's panel comes into view.
 #include "game/menus/StageBest.h"
 
 #include "engine/core/TextFormat.h"
@@ -10,7 +10,7 @@ void StageBest::registerType(engine::TypeBuilder<StageBest>& t) {
     t.field("text", &StageBest::text);
 }
 
-void StageBest::start() {
+void StageBest::onEnable() {
     float best = engine::prefs(world()).getFloat(pref::bestScore(stage));
     if (text) text->text = "Best " + engine::formatFixed2(best);
 }

@@ -13,5 +13,5 @@ public:
     engine::Ref<engine::Text> text;
 
     static void registerType(engine::TypeBuilder<StageBest>& t);
-    void start() override;
+    void onEnable() override;
 };
