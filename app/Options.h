@@ -20,9 +20,11 @@ struct Options {
     std::string scene;       // start at this scene instead of build index 0
     std::string screenshot;  // write a PNG of frame `frames` here
     int frames = 0;
-    std::string driveFile;  // driver commands to run before the screenshot
-    int stages = 1;         // autoplay: how many stages to play
-    std::string assetsDir;  // empty: the assets folder of the build
+    std::string driveFile;         // driver commands to run before the screenshot
+    int stages = 1;                // autoplay: how many stages to play
+    std::string assetsDir;         // empty: the assets folder of the build
+    std::string services;          // outside services: "offline", "local"; empty: as stored
+    std::optional<bool> signedIn;  // the local player's sign-in; unset: as stored
 };
 
 // Parses argv; on a fault answers nothing and fills error with what is wrong.
