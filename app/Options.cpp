@@ -12,8 +12,12 @@ namespace app {
 const char* usage() {
     return "usage: rangeday [--headless] [--drive | --autoplay [--stages N]] [--data-dir DIR]\n"
            "                [--seed N] [--frame-time S] [--screen WxH] [--scene NAME]\n"
+<<<<<<< HEAD
            "                [--screenshot FILE --frames N [--drive FILE]]\n"
            "                [--services offline|local] [--signed-in true|false]\n";
+=======
+           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n";
+>>>>>>> main
 }
 
 template <class T>
@@ -63,6 +67,9 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--assets") {
             if (!(v = need(i, "--assets"))) return std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--test-scenes") {
+            if (!(v = need(i, "--test-scenes"))) return std::nullopt;
+            o.testScenes = v;
         } else if (a == "--seed") {
             if (!(v = need(i, "--seed"))) return std::nullopt;
             if (!parseNumber(v, o.seed)) {

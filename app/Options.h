@@ -20,9 +20,12 @@ struct Options {
     std::string scene;       // start at this scene instead of build index 0
     std::string screenshot;  // write a PNG of frame `frames` here
     int frames = 0;
-    std::string driveFile;         // driver commands to run before the screenshot
-    int stages = 1;                // autoplay: how many stages to play
-    std::string assetsDir;         // empty: the assets folder of the build
+    std::string driveFile;  // driver commands to run before the screenshot
+    int stages = 1;         // autoplay: how many stages to play
+    std::string assetsDir;  // empty: the assets folder of the build
+    // A list of scenes no player reaches (the engine's test scenes), relative to the
+    // assets folder, opened by name after the build list; empty for the game.
+    std::string testScenes;
     std::string services;          // outside services: "offline", "local"; empty: as stored
     std::optional<bool> signedIn;  // the local player's sign-in; unset: as stored
 };

@@ -284,7 +284,7 @@ TEST(HouseCards, ForcedOutcomesNotReadyAndAScenesChangeUnderTheCard) {
     w.frames(1);
     ASSERT_NE(w.find("HouseAdCard"), nullptr);
     EXPECT_FALSE(ads.isReady()) << "one card at a time";
-    ASSERT_EQ(w.world().loadSceneNow("EngineTest"), "");
+    ASSERT_EQ(w.world().loadSceneNow("Options"), "");
     w.frames(1);
     EXPECT_NE(w.find("HouseAdCard"), nullptr) << "the card stays up over the new scene";
     w.seconds(5.1);
