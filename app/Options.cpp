@@ -12,12 +12,8 @@ namespace app {
 const char* usage() {
     return "usage: rangeday [--headless] [--drive | --autoplay [--stages N]] [--data-dir DIR]\n"
            "                [--seed N] [--frame-time S] [--screen WxH] [--scene NAME]\n"
-<<<<<<< HEAD
-           "                [--screenshot FILE --frames N [--drive FILE]]\n"
+           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n"
            "                [--services offline|local] [--signed-in true|false]\n";
-=======
-           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n";
->>>>>>> main
 }
 
 template <class T>
