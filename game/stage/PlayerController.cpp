@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/PrefKeys.h"
+#include "game/settings/ShowHint.h"
 #include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Timer.h"
@@ -96,18 +97,6 @@ void PlayerController::LevelProgress() {
         if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
 }
 
-namespace {
-// Calls a registered operation of a component type by name, for the parts of
-// the stage whose components may not be in every scene.
-void callOp(GameObject& o, const char* type, const char* op) {
-    const engine::TypeInfo* t = engine::Registry::instance().find(type);
-    if (!t) return;
-    engine::Component* c = o.getComponent(*t);
-    const engine::OpInfo* info = c ? c->type()->op(op) : nullptr;
-    if (info) info->call(*c, nullptr, nullptr);
-}
-}  // namespace
-
 void PlayerController::onTriggerEnter(engine::Collider& other) {
     GameObject& volume = other.gameObject();
     if (volume.compareTag("StartPosition")) {
@@ -118,7 +107,8 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(false);
         if (endRunButton) endRunButton->setActive(true);
     }
-    if (volume.compareTag("Tutorial")) callOp(volume, "ShowHint", "ShowTutorial");
+    if (volume.compareTag("Tutorial"))
+        if (auto* hints = volume.getComponent<ShowHint>()) hints->ShowTutorial();
     if (volume.compareTag("Popper"))
         if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Up();
 }
