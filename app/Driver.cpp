@@ -89,6 +89,7 @@ void addInputCommands(Driver& d, Host& host);
 void addPrefsCommands(Driver& d, Host& host);
 void addPhysicsCommands(Driver& d, Host& host);
 void addAimCommands(Driver& d, Host& host);
+void addServicesCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
@@ -97,6 +98,7 @@ Driver::Driver(Host& host) : host_(host) {
     addPrefsCommands(*this, host);
     addPhysicsCommands(*this, host);
     addAimCommands(*this, host);
+    addServicesCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {
