@@ -6,8 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/common/OptionalPartners.h"
 #include "game/settings/PrefKeys.h"
+#include "game/settings/ShowHint.h"
 #include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Timer.h"
@@ -107,7 +107,8 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(false);
         if (endRunButton) endRunButton->setActive(true);
     }
-    if (volume.compareTag("Tutorial")) partners::callOn(volume, "ShowHint", "ShowTutorial");
+    if (volume.compareTag("Tutorial"))
+        if (auto* hints = volume.getComponent<ShowHint>()) hints->ShowTutorial();
     if (volume.compareTag("Popper"))
         if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Up();
 }
