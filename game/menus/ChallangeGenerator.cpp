@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "game/common/Lookup.h"
 #include "game/menus/LevelLoader.h"
-#include "game/stage/ButtonManager.h"
+#include "game/stage/StageEnd.h"
 
 void ChallangeGenerator::registerType(engine::TypeBuilder<ChallangeGenerator>& t) {
     t.field("startSceneNum", &ChallangeGenerator::startSceneNum);
@@ -95,8 +95,8 @@ void ChallangeGenerator::OpenNextStage() {
 void ChallangeGenerator::endSeries(const std::string& why) {
     engine::World& w = world();
     w.log().warning("ChallangeGenerator: " + why + "; the series ends here");
-    if (auto* buttons = lookup::componentOf<ButtonManager>(w.findNamed("HUD")))
-        buttons->ShowChallangeScore();
+    if (lookup::child(w.findNamed("UI"), "ChallangeResults"))
+        StageEnd(w).showChallengeScore();
     else
         w.loadScene("MainMenu5");
 }

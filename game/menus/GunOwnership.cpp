@@ -1,45 +1,59 @@
-// The cloud save and the advertisements live on their own kept objects and
-// are reached through their registered operations; while one is missing
-// (not part of this build or not created yet) its step is skipped.
+// Ownership lives in the store while signed out and in the cloud record
+// while signed in. The cloud save component and the advertisements are
+// reached through their registered operations; while one is missing its step is skipped.
 #include "game/menus/GunOwnership.h"
 
-#include "engine/core/Registry.h"
+#include <utility>
+
 #include "engine/core/World.h"
+#include "engine/online/CloudSave.h"
+#include "engine/online/GamesService.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/OptionalPartners.h"
 #include "game/settings/PrefKeys.h"
 
 namespace gunshop {
 
 namespace {
 
-void callIfPresent(engine::World& w, const char* tag, const char* type, const char* op,
-                   const engine::Value* arg = nullptr) {
-    engine::GameObject* o = w.findTagged(tag);
-    const engine::TypeInfo* t = engine::Registry::instance().find(type);
-    engine::Component* c = (o && t) ? o->getComponent(*t) : nullptr;
-    const engine::OpInfo* info = c ? c->type()->op(op) : nullptr;
-    if (!info) return;
-    std::string err = info->call(*c, arg, nullptr);
-    if (!err.empty()) w.log().warning(std::string(type) + "." + op + ": " + err);
+using partners::callIfPresent;
+
+bool signedIn(engine::World& w) {
+    return engine::online(w).games().isSignedIn();
 }
 
-// Nothing in the game signs the player in to a games service yet, so the
-// store is the record of ownership.
-bool signedIn(engine::World&) {
-    return false;
+// The cloud record's ownership flag of each gun the game sells; empty for another name.
+const char* cloudVariable(const std::string& gun) {
+    static const std::pair<const char*, const char*> kFlags[] = {{"Mlock 19", "Mlock19"},
+                                                                 {"FeNa 57", "FeNa57"},
+                                                                 {"CR 85", "CR85"},
+                                                                 {"Predator", "Predator"},
+                                                                 {"1911", "Colt1911"}};
+    for (const auto& [name, variable] : kFlags)
+        if (gun == name) return variable;
+    return "";
 }
 
 }  // namespace
 
 bool isOwned(engine::World& w, const std::string& gun) {
-    if (signedIn(w)) return false;
+    if (signedIn(w)) {
+        const char* variable = cloudVariable(gun);
+        return *variable && engine::online(w).cloud().getInt(variable) > 0;
+    }
     return engine::prefs(w).getInt(pref::owned(gun)) > 0;
 }
 
 void recordOwned(engine::World& w, const std::string& gun) {
     engine::PreferenceStore& prefs = engine::prefs(w);
     prefs.setInt(pref::owned(gun), 1);
-    if (!signedIn(w)) prefs.setInt(pref::CloudSaveFailed.name, 1);
+    if (signedIn(w)) {
+        if (const char* variable = cloudVariable(gun); *variable)
+            engine::online(w).cloud().setInt(variable, 1);
+    } else {
+        prefs.setInt(pref::CloudSaveFailed.name, 1);
+    }
 }
 
 bool pay(engine::World& w, int price) {

@@ -10,8 +10,8 @@ class World;
 
 namespace gunshop {
 
-// Owned while signed out: "Owned" + name greater than 0. Signed in, the
-// games service's record decides, and a gun the record does not know is not owned.
+// Signed out: "Owned" + name greater than 0. Signed in, the gun's flag in
+// the cloud record decides, and a gun the record has no flag for is not owned.
 bool isOwned(engine::World& w, const std::string& gun);
 // "Owned" + name = 1, and the cloud record's flag, or "CloudSaveFailed" = 1
 // when signed out so the purchase is uploaded at the next launch.
