@@ -23,10 +23,15 @@ struct Options {
     std::string driveFile;  // driver commands to run before the screenshot
     int stages = 1;         // autoplay: how many stages to play
     std::string assetsDir;  // empty: the assets folder of the build
+    // Window frames a second: kFollowDisplay caps at the display's refresh,
+    // 0 draws as fast as the machine can (benchmarks), N caps at N.
+    static constexpr int kFollowDisplay = -1;
+    int fps = kFollowDisplay;
 };
 
 // Parses argv; on a fault answers nothing and fills error with what is wrong.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string* error);
+// What rangeday takes, one line per option saying what it does.
 const char* usage();
 
 }  // namespace app
