@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "engine/core/World.h"
+#include "engine/online/Backends.h"
 
 namespace app {
 
@@ -36,6 +37,8 @@ public:
     void setFrameRunner(std::function<void(double)> runner) { frameRunner_ = std::move(runner); }
 
 private:
+    engine::OnlineSettings onlineSettings(const std::filesystem::path& dataFolder);
+
     Options options_;
     std::unique_ptr<engine::World> world_;
     std::function<void(double)> frameRunner_;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/online/Backends.h"
+
 namespace app {
 
 const char* usage() {
@@ -28,6 +30,9 @@ const char* usage() {
            "                     with --autoplay, frame N of the bot's play\n"
            "  --frames N         the frame --screenshot writes\n"
            "  --drive FILE       with --screenshot: driver commands to run first\n"
+           "  --test-scenes LIST also open the scenes of LIST (the engine's test scenes)\n"
+           "  --services NAME    outside services: offline or local (default: as stored)\n"
+           "  --signed-in B      with --services local: true or false, the player's sign-in\n"
            "  --help, -h         this text\n";
 }
 
@@ -83,6 +88,9 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--assets") {
             if (!(v = need(i, "--assets"))) return std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--test-scenes") {
+            if (!(v = need(i, "--test-scenes"))) return std::nullopt;
+            o.testScenes = v;
         } else if (a == "--seed") {
             if (!(v = need(i, "--seed"))) return std::nullopt;
             if (!parseNumber(v, o.seed)) {
@@ -130,6 +138,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 *error = "--stages needs a whole number from 1, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--services") {
+            if (!(v = need(i, "--services"))) return std::nullopt;
+            if (!engine::isKnownBackend(v)) {
+                *error = "--services needs one of " + engine::knownBackends() + ", got '" +
+                         std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.services = v;
+        } else if (a == "--signed-in") {
+            if (!(v = need(i, "--signed-in"))) return std::nullopt;
+            std::string_view b = v;
+            if (b != "true" && b != "false") {
+                *error = "--signed-in needs true or false, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.signedIn = b == "true";
         } else {
             *error = "unknown option '" + std::string(a) + "' (--help lists them)";
             return std::nullopt;

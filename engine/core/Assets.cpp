@@ -9,8 +9,28 @@
 
 namespace engine {
 
-Assets::Assets(World& owner, std::string folder, Log& log)
-    : owner_(&owner), folder_(std::move(folder)), log_(log) {}
+std::string assetPathError(std::string_view relative) {
+    auto refuse = [&](const char* why) {
+        return "'" + std::string(relative) + "': " + why +
+               "; names of asset files stay inside the assets folder";
+    };
+    if (relative.empty()) return refuse("the name is empty");
+    if (relative.front() == '/') return refuse("the name is an absolute path");
+    if (relative.find('\\') != std::string_view::npos) return refuse("the name holds a backslash");
+    if (relative.find('\0') != std::string_view::npos) return refuse("the name holds a NUL byte");
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        const std::string_view part = relative.substr(start, slash - start);
+        if (part.empty()) return refuse("the name has an empty part (\"//\" or a trailing '/')");
+        if (part == "." || part == "..") return refuse("the name has a '.' or '..' part");
+        if (slash == std::string_view::npos) return {};
+        start = slash + 1;
+    }
+}
+
+Assets::Assets(World& owner, std::string folder, Log& log, std::string extraScenes)
+    : owner_(&owner), folder_(std::move(folder)), log_(log), extraScenes_(std::move(extraScenes)) {}
 
 std::shared_ptr<const Value> Assets::readFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -41,6 +61,28 @@ void Assets::remember(const std::string& relativePath, std::shared_ptr<const Val
     files_[relativePath] = std::move(v);
 }
 
+// Reads one list's "scenes" array onto the end of out; answers what does not fit.
+static std::string readSceneList(const std::string& listFile, const Value& v,
+                                 std::vector<BuildEntry>& out) {
+    const Value* scenes = v.find("scenes");
+    if (!scenes || !scenes->isArray()) return listFile + ": needs a \"scenes\" array";
+    for (size_t i = 0; i < scenes->asArray().size(); ++i) {
+        const Value& s = scenes->asArray()[i];
+        const Value* name = s.find("name");
+        const Value* f = s.find("file");
+        std::string at = listFile + ": scenes[" + std::to_string(i) + "]";
+        if (!name || !name->isString() || !f || !f->isString())
+            return at + ": needs \"name\" and \"file\" strings";
+        if (std::string bad = assetPathError(f->asString()); !bad.empty())
+            return at + ".file: " + bad;
+        for (const BuildEntry& e : out)
+            if (e.name == name->asString())
+                return at + ": the scene name '" + e.name + "' is listed twice";
+        out.push_back({name->asString(), f->asString()});
+    }
+    return {};
+}
+
 const std::vector<BuildEntry>& Assets::buildList() {
     if (buildListRead_) return buildList_;
     buildListRead_ = true;
@@ -53,17 +95,7 @@ const std::vector<BuildEntry>& Assets::buildList() {
         return buildList_;
     };
     if (!v) return fail(err);
-    const Value* scenes = v->find("scenes");
-    if (!scenes || !scenes->isArray()) return fail("build.json: needs a \"scenes\" array");
-    for (size_t i = 0; i < scenes->asArray().size(); ++i) {
-        const Value& s = scenes->asArray()[i];
-        const Value* name = s.find("name");
-        const Value* f = s.find("file");
-        if (!name || !name->isString() || !f || !f->isString())
-            return fail("build.json: scenes[" + std::to_string(i) +
-                        "]: needs \"name\" and \"file\" strings");
-        buildList_.push_back({name->asString(), f->asString()});
-    }
+    if (std::string e = readSceneList("build.json", *v, buildList_); !e.empty()) return fail(e);
     if (const Value* layers = v->find("layers")) {
         if (!layers->isObject())
             return fail("build.json: \"layers\" must map layer numbers to names");
@@ -75,6 +107,12 @@ const std::vector<BuildEntry>& Assets::buildList() {
                             ": expected a layer number 0 to 31 naming a string");
             layerNames_[static_cast<size_t>(idx)] = n.asString();
         }
+    }
+    if (!extraScenes_.empty()) {
+        auto extra = file(extraScenes_, &err);
+        if (!extra) return fail(err);
+        if (std::string e = readSceneList(extraScenes_, *extra, buildList_); !e.empty())
+            return fail(e);
     }
     return buildList_;
 }
@@ -100,6 +138,10 @@ std::string Assets::layerName(int layer) {
 TemplateRef Assets::templateNamed(std::string_view name, std::string* error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
+    if (std::string bad = assetPathError(name); !bad.empty()) {
+        *error = "template " + bad;
+        return nullptr;
+    }
     std::string rel = "templates/" + std::string(name) + ".json";
     std::string err;
     auto v = file(rel, &err);
@@ -148,6 +190,10 @@ std::shared_ptr<DataAsset> Assets::asset(std::string_view name, const TypeInfo& 
             return nullptr;
         }
         return it->second;
+    }
+    if (std::string bad = assetPathError(name); !bad.empty()) {
+        *error = "asset " + bad;
+        return nullptr;
     }
     std::string rel = "data/" + std::string(name) + ".json";
     std::string err;

@@ -53,7 +53,8 @@ TEST(Options, HelpGivesEveryOptionALineOfItsOwn) {
     std::string help = app::usage();
     for (const char* option : {"--headless", "--autoplay", "--stages", "--drive", "--data-dir",
                                "--assets", "--seed", "--frame-time", "--fps", "--screen",
-                               "--scene", "--screenshot", "--frames", "--help"}) {
+                               "--scene", "--screenshot", "--frames", "--test-scenes",
+                               "--services", "--signed-in", "--help"}) {
         std::istringstream lines(help);
         std::string line;
         bool described = false;
