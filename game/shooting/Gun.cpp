@@ -217,6 +217,8 @@ void Gun::AddAmmo() {
     // The cartridges left in the old magazine go with it.
     ammoInMag = magCapacity;
     if (playerController) --playerController->equipedMags;
+    // The fresh magazine shows at once, not only after the next shot.
+    clearDisplayFlag();
 }
 
 void Gun::BrassEject() {
