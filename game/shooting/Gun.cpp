@@ -236,7 +236,7 @@ void Gun::ScoreAndXP() {
     clearDisplayFlag(world());
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
-    engine::prefs(world()).setFloat(pref::XP.name, playerController->xp);
+    engine::prefs(world()).set(pref::XP, playerController->xp);
     clearDisplayFlag(world());
     // The cloud save learns of the experience through its own component once it is part of the
     // game.
