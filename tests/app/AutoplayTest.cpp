@@ -63,7 +63,8 @@ TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
     auto dir = apptest::freshDataDir("autoplay_broken");
     auto assets = dir / "assets";
     std::filesystem::copy(RD_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
-    auto scene = assets / "scenes" / "level1.json";
+    // The last position's volume loses its tag: the stage has no last position.
+    auto scene = assets / "templates" / "stage" / "LastFiringStage.json";
     std::string text;
     {
         std::ifstream f(scene);
