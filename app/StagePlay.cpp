@@ -281,9 +281,9 @@ private:
         engine::PreferenceStore& prefs = engine::prefs(w_);
         r.points = playerController()->score;
         r.time = timer() ? timer()->min + ":" + timer()->sec : "?";
-        r.result = prefs.getFloat(pref::StageScore.name);
-        r.best = prefs.getFloat(pref::bestScore(stage_));
-        r.shots = prefs.getInt(pref::ShotsFired.name);
+        r.result = prefs.get(pref::StageScore);
+        r.best = prefs.get(pref::BestScore(stage_));
+        r.shots = prefs.get(pref::ShotsFired);
         for (HitsCounter* c : w_.findComponents<HitsCounter>())
             r.hits += c->hits;
         f_.tap("UI/ScorePanel/Next");
