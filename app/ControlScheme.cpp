@@ -128,6 +128,14 @@ void ControlScheme::input(engine::World& w) {
         return;
     }
     if (!applied_) showControls();
+    // Escape opens the in-game menu and closes it again, whatever the
+    // scheme: a keyboard beside a touch screen has it too.
+    if (in->keyDown(keys::kEscape)) {
+        if (shown(inGameMenu_))
+            buttons_->ResumeGame();
+        else if (w.timeScale() > 0)
+            buttons_->InGameMenu();
+    }
     if (active_ == Scheme::Touch) {
         captureCursor(*in, false);
         if (dot_) dot_->setActive(false);
@@ -137,13 +145,6 @@ void ControlScheme::input(engine::World& w) {
 }
 
 void ControlScheme::play(engine::World& w, Input& in) {
-    bool menuOpen = shown(inGameMenu_);
-    if (in.keyDown(keys::kEscape)) {
-        if (menuOpen)
-            buttons_->ResumeGame();
-        else if (w.timeScale() > 0)
-            buttons_->InGameMenu();
-    }
     // Panels and menus pause the game and want the pointer; play wants it captured.
     bool playing = w.timeScale() > 0;
     captureCursor(in, playing);

@@ -209,6 +209,14 @@ TEST(ControlScheme, StoredOptionsAimByTogglingHideTheDotAndChooseTouch) {
     gametest::startLevelOne(g);
     EXPECT_TRUE(g.object("UI/HUD/Controlls")->activeInHierarchy());
     EXPECT_EQ(in->cursorLockState(), CursorLockMode::None);
+    // A keyboard beside a touch screen: Escape still opens and closes the in-game menu.
+    for (double scale : {0.0, 1.0}) {
+        in->setKey(keys::kEscape, true);
+        g.frames(1);
+        in->setKey(keys::kEscape, false);
+        g.frames(1);
+        EXPECT_EQ(g.world().timeScale(), scale);
+    }
 }
 
 }  // namespace
