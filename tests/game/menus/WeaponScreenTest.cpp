@@ -2,6 +2,10 @@
 // buying with cases, choosing, and the one-gun button.
 #include <gtest/gtest.h>
 
+#include "engine/online/Backends.h"
+#include "engine/online/CloudSave.h"
+#include "engine/online/GamesService.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/ui/Text.h"
 #include "game/menus/ChooseWeapon.h"
 #include "game/menus/ChooseWeapon2.h"
@@ -155,6 +159,40 @@ TEST(WeaponScreen, TheGunOnDisplayTurns) {
     float turned = std::acos(engine::clampf(engine::dot(before, model.forward()), -1, 1)) *
                    engine::kRadToDeg;
     EXPECT_NEAR(turned, speed, 1.0f);
+}
+
+TEST(WeaponScreen, BackGoesToTheMenu) {
+    GameWorld g;
+    openWeaponScreen(g);
+    ASSERT_TRUE(g.tap("MenuButtons/Back"));
+    EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
+}
+
+TEST(WeaponScreen, SignedInTheCloudRecordSaysWhichGunsAreOwned) {
+    GameWorld g;
+    auto* online = g.world().addService(
+        engine::makeOnlineServices({.backend = "local"}, g.world().log()));
+    ASSERT_TRUE(online->controls() && online->controls()->setSignedIn(true));
+    ASSERT_TRUE(online->games().isSignedIn());
+    // The ownership flags of the record, as the cloud save declares them.
+    for (const char* flag : {"Mlock19", "FeNa57", "CR85", "Predator", "Colt1911"})
+        online->cloud().declare({.name = flag, .key = flag});
+    online->cloud().setInt("Mlock19", 1);
+    startMainMenu(g);
+    // Bought while signed out, not yet uploaded: the record does not know it.
+    g.prefs().set(pref::Owned("FeNa 57"), 1);
+    g.prefs().set(pref::SceneToOpen, std::string("level 2"));
+    g.load("ChooseWeapon");
+    g.frames(1);
+    g.prefs().set(pref::Cases, priceOf(g, "FeNa 57"));
+    EXPECT_FALSE(showing(g, "Table/Price")) << "the free gun is owned by the record";
+    browseTo(g, "FeNa 57");
+    EXPECT_TRUE(showing(g, "Table/Price"));
+    ASSERT_TRUE(g.tap("Guns/FeNa 57/Choose"));
+    EXPECT_EQ(g.prefs().get(pref::Cases), 0) << "paid for again";
+    EXPECT_EQ(online->cloud().getInt("FeNa57"), 1);
+    EXPECT_EQ(g.prefs().get(pref::CloudSaveFailed), 0) << "nothing left to upload";
+    EXPECT_TRUE(framesUntilScene(g, "level 2"));
 }
 
 TEST(WeaponScreen, AGunWithANegativePriceIsRefusedWhenTheSceneLoads) {
