@@ -82,6 +82,18 @@ TEST(MainMenu, OptionsOpensTheSettingsAndExitQuits) {
     EXPECT_EQ(g.world().activeScene().name(), "Options");
 }
 
+TEST(MainMenu, TheBackButtonsOfTheStageChoiceAndTheWeaponScreenLeadHere) {
+    for (const char* scene : {"ChooseStage", "ChooseWeapon"}) {
+        SCOPED_TRACE(scene);
+        GameWorld g;
+        startMainMenu(g);
+        g.load(scene);
+        g.frames(1);
+        ASSERT_TRUE(g.tap("MenuButtons/Back"));
+        EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
+    }
+}
+
 TEST(MainMenu, TheLeaderboardButtonDoesNothingWithoutTheGamesService) {
     GameWorld g;
     startMainMenu(g);

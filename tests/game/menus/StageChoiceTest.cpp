@@ -106,13 +106,6 @@ TEST(StageButtons, ShowTheBestResultOfTheirStage) {
     EXPECT_EQ(g.component<engine::Text>("Panels/Panel2/Stage4/Best")->text, "Best 7.13");
 }
 
-TEST(StageButtons, BackGoesToTheMenu) {
-    GameWorld g;
-    openStageChoice(g);
-    ASSERT_TRUE(g.tap("MenuButtons/Back"));
-    EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
-}
-
 TEST(RandomStage, DrawsOnlyTheStagesFiveToThirteenAndOpensTheWeaponScreen) {
     GameWorld g;
     openStageChoice(g);

@@ -161,13 +161,6 @@ TEST(WeaponScreen, TheGunOnDisplayTurns) {
     EXPECT_NEAR(turned, speed, 1.0f);
 }
 
-TEST(WeaponScreen, BackGoesToTheMenu) {
-    GameWorld g;
-    openWeaponScreen(g);
-    ASSERT_TRUE(g.tap("MenuButtons/Back"));
-    EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
-}
-
 TEST(WeaponScreen, SignedInTheCloudRecordSaysWhichGunsAreOwned) {
     GameWorld g;
     auto* online = g.world().addService(
