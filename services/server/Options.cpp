@@ -19,7 +19,7 @@ const char* const kServerUsage =
     "  --database URL           use PostgreSQL instead (postgresql://USER@HOST/DB?...)\n"
     "  --challenge-board ID     the challenge board's 16-character identifier\n"
     "  --threads N              connections served at once (default 256)\n"
-    "  --db-connections N       database connections (default 16)\n"
+    "  --db-connections N       database connections (default 64)\n"
     "  --rate-per-address N     requests a second per client address (default 50; 0 = no limit)\n"
     "  --rate-per-session N     requests a second per session (default 20; 0 = no limit)\n"
     "  --trust-forwarded-for    take client addresses from X-Forwarded-For (behind a proxy only)\n"
