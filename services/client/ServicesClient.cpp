@@ -165,9 +165,9 @@ ServicesClient::~ServicesClient() {
     impl_->worker.join();
 }
 
-void ServicesClient::drain() {
+bool ServicesClient::drain(std::chrono::milliseconds limit) {
     std::unique_lock lock(impl_->mutex);
-    impl_->idle.wait(lock, [&] { return impl_->jobs.empty() && !impl_->busy; });
+    return impl_->idle.wait_for(lock, limit, [&] { return impl_->jobs.empty() && !impl_->busy; });
 }
 
 void ServicesClient::createAccount(const std::string& name, const std::string& password,

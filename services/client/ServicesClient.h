@@ -80,8 +80,9 @@ public:
     void standing(const std::string& token, const std::string& board,
                   std::function<void(const Outcome&, const std::optional<Standing>&)> done);
 
-    // Waits until every request asked for before this call has been answered.
-    void drain();
+    // Waits until every request asked for before this call has been answered, or `limit` has
+    // passed; false in the second case.
+    bool drain(std::chrono::milliseconds limit = std::chrono::hours(1));
 
 private:
     struct Impl;

@@ -1,14 +1,11 @@
 // A server killed with SIGKILL while players write keeps every write it acknowledged, on
 // either store: an answer of 200 means the write is on disk.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
+#include "ServerProcess.h"
 #include "ServiceHarness.h"
 
 namespace services::test {
@@ -16,54 +13,15 @@ namespace {
 
 using nlohmann::json;
 
-// rangeday-services as a child process on a loopback port it picks itself.
-class ServerProcess {
-public:
-    explicit ServerProcess(const TestDatabase& db) {
-        std::vector<std::string> args = {RD_SERVICES_BIN, "--listen", "127.0.0.1:0", "--quiet",
-                                         "--rate-per-address", "0", "--rate-per-session", "0"};
-        if (db.backend() == Backend::sqlite) {
-            args.insert(args.end(), {"--data-dir", db.location()});
-        } else {
-            args.insert(args.end(), {"--database", db.location()});
-        }
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for the server's log");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(pipeFds[1], 2);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        // The first line says where it listens: "... listening on 127.0.0.1:PORT with ...".
-        std::string line;
-        char c;
-        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
-        close(pipeFds[0]);
-        auto at = line.find("127.0.0.1:");
-        if (at == std::string::npos) throw std::runtime_error("the server did not start: " + line);
-        port_ = std::stoi(line.substr(at + 10));
+std::unique_ptr<ServerProcess> serverOn(const TestDatabase& db) {
+    std::vector<std::string> args = {"--rate-per-address", "0", "--rate-per-session", "0"};
+    if (db.backend() == Backend::sqlite) {
+        args.insert(args.end(), {"--data-dir", db.location()});
+    } else {
+        args.insert(args.end(), {"--database", db.location()});
     }
-    ~ServerProcess() { kill9(); }
-
-    int port() const { return port_; }
-    void kill9() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+    return std::make_unique<ServerProcess>(RD_SERVICES_BIN, args);
+}
 
 std::unique_ptr<httplib::Client> clientOf(int port) {
     auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -88,7 +46,7 @@ TEST_P(KillTest, AcknowledgedWritesSurviveSigkill) {
     constexpr int kPlayers = 6;
     constexpr int kAcksBeforeKill = 300;
     std::vector<std::string> tokens;
-    auto server = std::make_unique<ServerProcess>(db);
+    auto server = serverOn(db);
     {
         auto c = clientOf(server->port());
         for (int p = 0; p < kPlayers; ++p) tokens.push_back(tokenFor(*c, "writer" + std::to_string(p)));
@@ -122,7 +80,7 @@ TEST_P(KillTest, AcknowledgedWritesSurviveSigkill) {
     for (auto& w : writers) w.join();
     ASSERT_GE(acks.load(), kAcksBeforeKill);
 
-    server = std::make_unique<ServerProcess>(db);
+    server = serverOn(db);
     auto c = clientOf(server->port());
     for (int p = 0; p < kPlayers; ++p) {
         httplib::Headers auth{{"Authorization", "Bearer " + tokens[p]}};
