@@ -16,6 +16,8 @@ struct ServerOptions {
     double addressRate = 50;
     double tokenRate = 20;
     bool trustForwardedFor = false;
+    // Cheap password hashes, for test servers that sign up many players on a busy machine.
+    bool fastHashingForTests = false;
     bool quiet = false;
     bool help = false;
 };

@@ -66,7 +66,12 @@ int main(int argc, char** argv) {
         // Half the cores may hash passwords at once (64 MiB each): sign-ups queue rather than
         // starve the requests of players already signed in.
         int hashers = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
-        Passwords passwords(PasswordCost::interactive, hashers);
+        if (options.fastHashingForTests) {
+            log("rangeday-services: WARNING: cheap password hashes (--password-hashing "
+                "fast-for-tests); never for real players");
+        }
+        Passwords passwords(
+            options.fastHashingForTests ? PasswordCost::minimal : PasswordCost::interactive, hashers);
         ApiConfig config;
         config.challengeBoard = options.challengeBoard;
         config.addressRate = options.addressRate;

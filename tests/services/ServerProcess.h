@@ -14,9 +14,11 @@ namespace services::test {
 
 class ServerProcess {
 public:
-    // `args` are the server's options after --listen 127.0.0.1:0 --quiet.
+    // `args` are the server's options after --listen 127.0.0.1:0 --quiet; tests sign up
+    // players on a busy machine, so password hashes are the cheap ones.
     ServerProcess(const std::string& binary, std::vector<std::string> args) {
-        args.insert(args.begin(), {binary, "--listen", "127.0.0.1:0", "--quiet"});
+        args.insert(args.begin(), {binary, "--listen", "127.0.0.1:0", "--quiet",
+                                   "--password-hashing", "fast-for-tests"});
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("no pipe for the server's log");
         pid_ = fork();
@@ -34,7 +36,15 @@ public:
         // The first line says where it listens: "... listening on 127.0.0.1:PORT with ...".
         std::string line;
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+        while (read(fds[0], &c, 1) == 1) {
+            if (c != '\n') {
+                line += c;
+            } else if (line.find("listening on") == std::string::npos) {
+                line.clear();  // the warning about cheap hashes comes first
+            } else {
+                break;
+            }
+        }
         close(fds[0]);
         auto at = line.find("127.0.0.1:");
         if (at == std::string::npos) {
