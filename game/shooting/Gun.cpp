@@ -32,8 +32,8 @@ void Gun::registerType(engine::TypeBuilder<Gun>& t) {
     t.field("muzzleFlash", &Gun::muzzleFlash);
     t.field("brassEject", &Gun::brassEject);
     t.field("muzzle", &Gun::muzzle);
-    t.field("ammoInMag", &Gun::ammoInMag);
-    t.field("magCapacity", &Gun::magCapacity);
+    t.field("ammoInMag", &Gun::ammoInMag, kMagazineRange);
+    t.field("magCapacity", &Gun::magCapacity, kMagazineRange);
     t.field("gunSpread", &Gun::gunSpread);
     t.field("hitForce", &Gun::hitForce);
     t.field("started", &Gun::started);
@@ -236,7 +236,7 @@ void Gun::ScoreAndXP() {
     clearDisplayFlag(world());
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
-    engine::prefs(world()).setFloat(pref::XP.name, playerController->xp);
+    engine::prefs(world()).set(pref::XP, playerController->xp);
     clearDisplayFlag(world());
     // The cloud save learns of the experience through its own component once it is part of the
     // game.

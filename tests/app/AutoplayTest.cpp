@@ -69,10 +69,10 @@ TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
         std::ifstream f(scene);
         text.assign(std::istreambuf_iterator<char>(f), {});
     }
-    const std::string from = R"("name": "LastFiringStage")";
+    const std::string from = R"("tag": "LastFiringStage")";
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), R"("name": "Nowhere")");
+    text.replace(at, from.size(), R"("tag": "FiringStage")");
     std::ofstream(scene) << text;
 
     BotRun run = runBot(dir, "--stages 2 --assets '" + assets.string() + "'");
