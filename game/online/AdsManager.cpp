@@ -109,8 +109,8 @@ void AdsManager::onAdsFinish(const std::string&, engine::ShowResult result) {
 
 void AdsManager::creditCases(int amount) {
     engine::PreferenceStore& p = engine::prefs(world());
-    int cases = p.getInt(pref::Cases.name) + amount;
-    p.setInt(pref::Cases.name, cases);
+    int cases = p.get(pref::Cases) + amount;
+    p.set(pref::Cases, cases);
     if (SaveSyncService* sync = SaveSyncService::on(world(), "GameService"))
         sync->UpdateCases(cases);
 }

@@ -44,8 +44,8 @@ void PlayServices::start() {
 void PlayServices::AddScoreToLeaderBoard() {
     engine::World& w = world();
     engine::PreferenceStore& p = engine::prefs(w);
-    playerScore = leaderboardScore(p.getFloat(pref::ChallangeScore.name));
-    w.log().info(std::to_string(leaderboardScore(p.getFloat(pref::ChallangeScore.name))));
+    playerScore = leaderboardScore(p.get(pref::ChallangeScore));
+    w.log().info(std::to_string(leaderboardScore(p.get(pref::ChallangeScore))));
     if (cloud::signedIn(w))
         engine::online(w).games().reportScore(playerScore, leaderboard_world_challenge_score, {});
 }

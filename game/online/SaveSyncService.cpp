@@ -69,7 +69,7 @@ void SaveSyncService::SaveSyncInitializeComplete() {
 
 bool SaveSyncService::signedInOrMark() {
     if (cloud::signedIn(world())) return true;
-    engine::prefs(world()).setInt(pref::CloudSaveFailed.name, 1);
+    engine::prefs(world()).set(pref::CloudSaveFailed, 1);
     return false;
 }
 
@@ -112,45 +112,45 @@ void SaveSyncService::UpdateGameStarts(int gameStarts) {
 void SaveSyncService::InitData() {
     engine::World& w = world();
     engine::PreferenceStore& p = engine::prefs(w);
-    if (p.getInt(pref::GameStartsNumber.name) == 0) {
+    if (p.get(pref::GameStartsNumber) == 0) {
         UpdateSpread(0.03f);
         UpdateFireRate(1.5f);
     }
-    if (p.getInt(pref::CloudSaveFailed.name) == 1) {
+    if (p.get(pref::CloudSaveFailed) == 1) {
         // Push. "CloudSaveFailed" goes back to 0 only once everything is in
         // the record: a game killed half-way through pushes again next time
         // instead of restoring the store from a half-written record.
         bool in = cloud::signedIn(w);
-        UpdateCases(p.getInt(pref::Cases.name));
-        UpdateLevel(p.getFloat(pref::NextLevelXP.name), p.getInt(pref::Level.name));
-        UpdateXP(p.getFloat(pref::XP.name));
-        UpdateSkillPoints(p.getInt(pref::SkillPoints.name));
-        UpdateAimAb(p.getFloat(pref::AimAbility.name));
-        UpdateSpread(p.getFloat(pref::PlayerSpread.name));
-        UpdateRunAb(p.getFloat(pref::RunningAbility.name));
-        UpdateMovementSpeed(p.getFloat(pref::MovementSpeed.name));
-        UpdateTriggerSpDAb(p.getFloat(pref::TriggerSpeedAbility.name));
-        UpdateFireRate(p.getFloat(pref::FireRate.name));
+        UpdateCases(p.get(pref::Cases));
+        UpdateLevel(p.get(pref::NextLevelXP), p.get(pref::Level));
+        UpdateXP(p.get(pref::XP));
+        UpdateSkillPoints(p.get(pref::SkillPoints));
+        UpdateAimAb(p.get(pref::AimAbility));
+        UpdateSpread(p.get(pref::PlayerSpread));
+        UpdateRunAb(p.get(pref::RunningAbility));
+        UpdateMovementSpeed(p.get(pref::MovementSpeed));
+        UpdateTriggerSpDAb(p.get(pref::TriggerSpeedAbility));
+        UpdateFireRate(p.get(pref::FireRate));
         // The guns go into the record whether signed in or not.
         for (const cloud::GunVar& g : cloud::kGuns)
-            cloud::set(w, *g.var, p.getInt(pref::owned(g.gun).c_str()));
-        if (in && cloud::signedIn(w)) p.setInt(pref::CloudSaveFailed.name, 0);
+            cloud::set(w, *g.var, p.get(pref::Owned(g.gun)));
+        if (in && cloud::signedIn(w)) p.set(pref::CloudSaveFailed, 0);
         return;
     }
     // Pull: the record holds the progress; the store follows it.
-    p.setInt(pref::Cases.name, cloud::get(w, cloud::Cases));
-    p.setFloat(pref::NextLevelXP.name, cloud::get(w, cloud::NextLevelXP));
-    p.setInt(pref::Level.name, cloud::get(w, cloud::Level));
-    p.setFloat(pref::XP.name, cloud::get(w, cloud::XP));
-    p.setInt(pref::SkillPoints.name, cloud::get(w, cloud::SkillPoints));
-    p.setFloat(pref::AimAbility.name, cloud::get(w, cloud::AimAbility));
-    p.setFloat(pref::PlayerSpread.name, cloud::get(w, cloud::PlayerSpread));
-    p.setFloat(pref::RunningAbility.name, cloud::get(w, cloud::RunningAbility));
-    p.setFloat(pref::MovementSpeed.name, cloud::get(w, cloud::MovementSpeed));
-    p.setFloat(pref::TriggerSpeedAbility.name, cloud::get(w, cloud::TriggerSpeedAbility));
-    p.setFloat(pref::FireRate.name, cloud::get(w, cloud::FireRate));
+    p.set(pref::Cases, cloud::get(w, cloud::Cases));
+    p.set(pref::NextLevelXP, cloud::get(w, cloud::NextLevelXP));
+    p.set(pref::Level, cloud::get(w, cloud::Level));
+    p.set(pref::XP, cloud::get(w, cloud::XP));
+    p.set(pref::SkillPoints, cloud::get(w, cloud::SkillPoints));
+    p.set(pref::AimAbility, cloud::get(w, cloud::AimAbility));
+    p.set(pref::PlayerSpread, cloud::get(w, cloud::PlayerSpread));
+    p.set(pref::RunningAbility, cloud::get(w, cloud::RunningAbility));
+    p.set(pref::MovementSpeed, cloud::get(w, cloud::MovementSpeed));
+    p.set(pref::TriggerSpeedAbility, cloud::get(w, cloud::TriggerSpeedAbility));
+    p.set(pref::FireRate, cloud::get(w, cloud::FireRate));
     for (const cloud::GunVar& g : cloud::kGuns)
-        p.setInt(pref::owned(g.gun).c_str(), cloud::get(w, *g.var));
+        p.set(pref::Owned(g.gun), cloud::get(w, *g.var));
 }
 
 void SaveSyncService::SentScoreToLeaderboard(float score) {

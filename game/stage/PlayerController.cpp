@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/settings/ShowHint.h"
 #include "game/shooting/PopUpTrigger.h"
@@ -87,8 +88,9 @@ void PlayerController::LevelProgress() {
     ++level;
     ++skillPoints;
     nextLevelXp = static_cast<float>(level * level) * 10.0f / 6.0f;
-    // The cloud save learns of the new level through its own component once
-    // it is part of the game; without it the level-up still happens here.
+    // Looked up again for each call; without a cloud save the level-up still happens.
+    if (SaveSyncService* s = online::cloudSave(world())) s->UpdateLevel(nextLevelXp, level);
+    if (SaveSyncService* s = online::cloudSave(world())) s->UpdateSkillPoints(skillPoints);
     engine::PreferenceStore& p = engine::prefs(world());
     p.set(pref::Level, level);
     p.set(pref::SkillPoints, skillPoints);

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
+#include "game/online/OnlineLookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
@@ -58,7 +59,7 @@ void StageEnd::statsPanelNext() {
         int n = prefs.get(pref::ActualLevel);
         if (n < partners::numberOfStages(w_)) {
             prefs.set(pref::ActualLevel, n + 1);
-            partners::callIfPresent(w_, "AdsManager", "AdsManager", "ShowStandardAdd");
+            if (AdsManager* ads = online::adsManager(w_)) ads->ShowStandardAdd();
             partners::callIfPresent(w_, "ChallengeGenerator", "ChallangeGenerator",
                                     "OpenNextStage");
         } else {
@@ -79,8 +80,8 @@ void StageEnd::showChallengeScore() {
 }
 
 void StageEnd::finishGame() {
-    partners::cloud(w_, "SentScoreToLeaderboard",
-                    engine::Value(engine::prefs(w_).get(pref::ChallangeScore)));
+    if (SaveSyncService* s = online::cloudSave(w_))
+        s->SentScoreToLeaderboard(engine::prefs(w_).get(pref::ChallangeScore));
     StageResult(w_).clearSeries();
     MenuNavigation(w_).backToMenu();
 }

@@ -18,6 +18,10 @@ protected:
         g.frames(2);
         ads = g.component<AdsManager>("#AdsManager");
         ASSERT_NE(ads, nullptr);
+        // The kept panels are played with the menu's own screen put away, so
+        // a tap reaches them whatever the menu draws.
+        for (engine::GameObject* root : g.world().activeScene().roots())
+            root->setActive(false);
         controls = engine::online(g.world()).controls();
     }
     bool active(const char* panel) {
@@ -95,6 +99,7 @@ TEST_F(MenuAds, NothingReadyLeavesTheOfferOpenShowsTheErrorAndCreditsNothing) {
     for (const engine::LogLine& l : g.world().log().takeLines())
         logged |= l.text == "Rewarded video is not ready at the moment! Please try again later!";
     EXPECT_TRUE(logged);
+    ASSERT_TRUE(g.tap("AdsManager/AdError/Box/Close"));
     ASSERT_TRUE(g.tap("AdsManager/VideoOffer/Box/Close"));
     EXPECT_FALSE(active("VideoOffer"));
 }
