@@ -204,6 +204,13 @@ void Gun::Reload() {
     playerAnimator->setBool("Reloading", true);
 }
 
+namespace {
+void clearDisplayFlag(engine::World& w) {
+    if (GameObject* gm = w.findTagged("GameManager"))
+        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
+}
+}  // namespace
+
 void Gun::AddAmmo() {
     if (playerAnimator) {
         playerAnimator->setBool("HipLastShot", false);
@@ -213,18 +220,13 @@ void Gun::AddAmmo() {
     // The cartridges left in the old magazine go with it.
     ammoInMag = magCapacity;
     if (playerController) --playerController->equipedMags;
+    // The fresh magazine shows at once, not only after the next shot.
+    clearDisplayFlag(world());
 }
 
 void Gun::BrassEject() {
     if (brassEject) brassEject->Play();
 }
-
-namespace {
-void clearDisplayFlag(engine::World& w) {
-    if (GameObject* gm = w.findTagged("GameManager"))
-        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
-}
-}  // namespace
 
 void Gun::ScoreAndXP() {
     GameObject* struck = targetHit ? targetHit->object() : nullptr;
