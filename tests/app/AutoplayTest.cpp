@@ -51,13 +51,17 @@ TEST(AutoplayTest, ThreeStagesScoreAndCreditTheirCases) {
     }
     EXPECT_EQ(run.lines[3].rfind("summary stages=3 completed=3 ", 0), 0u) << run.lines[3];
 
-    // Every shot of the three stages became a spent case in the player's store.
+    // Every shot of the three stages became a spent case in the player's store,
+    // and each advertisement card shown on the way back to the menu and watched
+    // to its end added 15 more (the last may still be up when the bot stops).
     auto after = apptest::runDriver(
         {R"({"cmd": "prefs", "op": "get", "key": "Cases", "type": "int"})",
          R"({"cmd": "prefs", "op": "get", "key": "GameStartsNumber", "type": "int"})"},
         dir);
     ASSERT_EQ(after.answers.size(), 2u) << after.stderrText;
-    EXPECT_EQ(after[0].find("value")->asInt(), shots);
+    int64_t fromAds = after[0].find("value")->asInt() - shots;
+    EXPECT_TRUE(fromAds >= 0 && fromAds <= 3 * 15 && fromAds % 15 == 0)
+        << after[0].find("value")->asInt() << " cases for " << shots << " shots";
     EXPECT_GT(shots, 0);
     EXPECT_EQ(after[1].find("value")->asInt(), 5);
     std::filesystem::remove_all(dir);
