@@ -59,7 +59,8 @@ std::vector<std::string_view> Shortcuts::buttonsFor(ShortcutPress press) {
         case ShortcutPress::Aim:
             return {"UI/HUD/Controlls/RightAim", "UI/HUD/Controlls/LeftAim"};
         case ShortcutPress::Menu:
-            return {"UI/HUD/PauseButton"};
+            // Escape closes the in-game menu when it is open, as its resume button does.
+            return {"UI/InGameMenu/Resume", "UI/HUD/PauseButton"};
         case ShortcutPress::None:
             break;
     }

@@ -46,6 +46,10 @@ std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& setting
     }
     stand.cloudBoards = settings.cloudBoards;
     stand.boardTitles = settings.boardTitles;
+    if (settings.instantCards) {
+        stand.standardCardSeconds = stand.standardSkipAfter = 0;
+        stand.rewardedCardSeconds = stand.rewardedSkipAfter = 0;
+    }
     auto deliveries = std::make_shared<Deliveries>();
     return std::make_unique<OnlineServices>(makeStandInParts(stand, db, deliveries, log),
                                             deliveries);

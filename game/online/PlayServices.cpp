@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/menus/OfflineResults.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/KeptInstance.h"
 #include "game/online/LeaderboardScore.h"
@@ -57,10 +58,8 @@ void PlayServices::ShowLeaderBoard() {
         return;
     }
     engine::GameObject* o = w.findTagged("OfflineResults");
-    const engine::TypeInfo* t = engine::Registry::instance().find("OfflineResults");
-    engine::Component* c = o && t ? o->getComponent(*t) : nullptr;
-    if (const engine::OpInfo* op = c ? t->op("ShowOfflineResults") : nullptr)
-        op->call(*c, nullptr, nullptr);
+    if (auto* results = o ? o->getComponent<OfflineResults>() : nullptr)
+        results->ShowOfflineResults();
 }
 
 RD_REGISTER_COMPONENT(PlayServices)

@@ -2,7 +2,7 @@
 // played with the house cards of the stand-in service.
 #include <gtest/gtest.h>
 
-#include "engine/online/OnlineServices.h"
+#include "engine/online/Backends.h"
 #include "game/online/AdsManager.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -14,6 +14,8 @@ using gametest::GameWorld;
 class MenuAds : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Cards as long as the game's, not the instant ones of a bare test world.
+        g.world().addService(engine::makeOnlineServices({}, g.world().log()));
         g.load("MainMenu5");
         g.frames(2);
         ads = g.component<AdsManager>("#AdsManager");

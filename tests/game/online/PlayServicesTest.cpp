@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/device/Device.h"
+#include "engine/online/OnlineServices.h"
+#include "engine/ui/Text.h"
+#include "game/menus/OfflineResults.h"
 #include "game/online/PlayServices.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/online/FakeServices.h"
@@ -76,7 +79,31 @@ TEST(PlayServicesInstance, ACopyInAMenuEnteredAgainNeitherSignsInAgainNorIsKept)
     EXPECT_EQ(calls->count("authenticate"), 1);
     // The kept one and the copy of the menu on screen.
     EXPECT_EQ(g.world().findAllTagged("PlayService").size(), 2u);
-    EXPECT_EQ(g.world().keptScene().roots().size(), 3u) << "cloud save, games service, ads";
+    EXPECT_EQ(g.world().findAllTagged("GameService").size(), 1u);
+    EXPECT_EQ(g.world().findAllTagged("AdsManager").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayServicesBoards, SignedOutTheMenusLeaderboardButtonOpensTheOfflineResults) {
+    gametest::GameWorld g;
+    g.load("MainMenu5");
+    g.frames(2);
+    ASSERT_FALSE(engine::online(g.world()).games().isSignedIn()) << "offline never signs in";
+    g.prefs().setFloat("level 3BestScore", 4.25f);
+    auto* results = g.component<OfflineResults>("#OfflineResults");
+    ASSERT_NE(results, nullptr);
+    engine::GameObject* panel = results->offlineResults.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->activeSelf());
+    ASSERT_TRUE(g.tap("MenuButtons/LeaderBoard"));
+    EXPECT_TRUE(panel->activeSelf());
+    auto* stage3 = g.component<engine::Text>("OfflineResultsPanel/Stage3");
+    ASSERT_NE(stage3, nullptr);
+    EXPECT_EQ(stage3->text, "4.25") << "refilled at the show";
+    EXPECT_TRUE(engine::online(g.world()).controls()->screensShown().empty());
 }
 
 }  // namespace
