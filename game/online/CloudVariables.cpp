@@ -64,6 +64,13 @@ void set(engine::World& world, const FloatVar& v, float value) {
     record(world).setFloat(v.name, value);
 }
 
+bool holds(engine::World& world, const IntVar& v) {
+    return record(world).holds(v.name);
+}
+bool holds(engine::World& world, const FloatVar& v) {
+    return record(world).holds(v.name);
+}
+
 bool signedIn(engine::World& world) {
     return engine::online(world).games().isSignedIn();
 }

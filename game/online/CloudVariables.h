@@ -65,6 +65,10 @@ float get(engine::World& world, const FloatVar& v);
 void set(engine::World& world, const IntVar& v, int32_t value);
 void set(engine::World& world, const FloatVar& v, float value);
 
+// Whether the record holds a value of its own for the variable (not only its default).
+bool holds(engine::World& world, const IntVar& v);
+bool holds(engine::World& world, const FloatVar& v);
+
 // Whether the local player is signed in to the games service now.
 bool signedIn(engine::World& world);
 

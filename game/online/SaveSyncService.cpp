@@ -137,20 +137,25 @@ void SaveSyncService::InitData() {
         if (in && cloud::signedIn(w)) p.set(pref::CloudSaveFailed, 0);
         return;
     }
-    // Pull: the record holds the progress; the store follows it.
-    p.set(pref::Cases, cloud::get(w, cloud::Cases));
-    p.set(pref::NextLevelXP, cloud::get(w, cloud::NextLevelXP));
-    p.set(pref::Level, cloud::get(w, cloud::Level));
-    p.set(pref::XP, cloud::get(w, cloud::XP));
-    p.set(pref::SkillPoints, cloud::get(w, cloud::SkillPoints));
-    p.set(pref::AimAbility, cloud::get(w, cloud::AimAbility));
-    p.set(pref::PlayerSpread, cloud::get(w, cloud::PlayerSpread));
-    p.set(pref::RunningAbility, cloud::get(w, cloud::RunningAbility));
-    p.set(pref::MovementSpeed, cloud::get(w, cloud::MovementSpeed));
-    p.set(pref::TriggerSpeedAbility, cloud::get(w, cloud::TriggerSpeedAbility));
-    p.set(pref::FireRate, cloud::get(w, cloud::FireRate));
+    // Pull: the record holds the progress; the store follows it. A variable
+    // the record never held (a record lost with its file, or never written on
+    // this device) would only bring its default: the store keeps its own.
+    auto pull = [&](const auto& key, const auto& var) {
+        if (cloud::holds(w, var)) p.set(key, cloud::get(w, var));
+    };
+    pull(pref::Cases, cloud::Cases);
+    pull(pref::NextLevelXP, cloud::NextLevelXP);
+    pull(pref::Level, cloud::Level);
+    pull(pref::XP, cloud::XP);
+    pull(pref::SkillPoints, cloud::SkillPoints);
+    pull(pref::AimAbility, cloud::AimAbility);
+    pull(pref::PlayerSpread, cloud::PlayerSpread);
+    pull(pref::RunningAbility, cloud::RunningAbility);
+    pull(pref::MovementSpeed, cloud::MovementSpeed);
+    pull(pref::TriggerSpeedAbility, cloud::TriggerSpeedAbility);
+    pull(pref::FireRate, cloud::FireRate);
     for (const cloud::GunVar& g : cloud::kGuns)
-        p.set(pref::Owned(g.gun), cloud::get(w, *g.var));
+        pull(pref::Owned(g.gun), *g.var);
 }
 
 void SaveSyncService::SentScoreToLeaderboard(float score) {

@@ -103,6 +103,7 @@ public:
         c_->calls.push_back("set " + n + "=" + buf);
         c_->record[n] = v;
     }
+    bool holds(const std::string& n) const override { return c_->record.count(n) > 0; }
     std::map<std::string, engine::CloudValue> variables() const override {
         std::map<std::string, engine::CloudValue> out;
         for (auto& [n, v] : c_->declared)

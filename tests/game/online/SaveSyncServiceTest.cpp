@@ -50,27 +50,41 @@ TEST(SaveSyncStartUp, FirstLaunchSignedInCorrectsTheRecordThenRestoresTheStoreFr
     GameWorld g;
     auto calls = gametest::installFakeServices(g.world(), true);
     engine::PreferenceStore& p = g.prefs();
+    p.set(pref::Level, 1);
+    p.set(pref::MovementSpeed, 3.0f);
     launch(g);
     EXPECT_EQ(calls->writes(), (std::vector<std::string>{"PlayerSpread=0.03", "FireRate=1.5"}));
-    EXPECT_EQ(p.getInt("Level"), 1);
-    EXPECT_FLOAT_EQ(p.getFloat("NextLevelXP"), 1.0f);
-    EXPECT_FLOAT_EQ(p.getFloat("AimAbility"), 1.0f);
-    EXPECT_FLOAT_EQ(p.getFloat("RunningAbility"), 1.0f);
-    EXPECT_FLOAT_EQ(p.getFloat("MovementSpeed"), 3.0f);
-    EXPECT_FLOAT_EQ(p.getFloat("TriggerSpeedAbility"), 1.0f);
-    EXPECT_FLOAT_EQ(p.getFloat("PlayerSpread"), 0.03f);
-    EXPECT_FLOAT_EQ(p.getFloat("FireRate"), 1.5f);
-    for (const char* k : {"Cases", "SkillPoints", "OwnedMlock 19", "OwnedFeNa 57", "OwnedCR 85",
-                          "OwnedPredator", "Owned1911"}) {
-        EXPECT_TRUE(p.hasKey(k)) << k;
+    EXPECT_FLOAT_EQ(p.get(pref::PlayerSpread), 0.03f);
+    EXPECT_FLOAT_EQ(p.get(pref::FireRate), 1.5f);
+    // The record holds nothing else yet; the first-run values stay as they are.
+    EXPECT_EQ(p.get(pref::Level), 1);
+    EXPECT_FLOAT_EQ(p.get(pref::MovementSpeed), 3.0f);
+    for (const char* k : {"Cases", "SkillPoints", "OwnedMlock 19", "Owned1911"})
         EXPECT_EQ(p.getInt(k), 0) << k;
-    }
-    EXPECT_FLOAT_EQ(p.getFloat("XP"), 0.0f);
-    EXPECT_EQ(p.getInt("CloudSaveFailed"), 0);
+    EXPECT_EQ(p.get(pref::CloudSaveFailed), 0);
     EXPECT_EQ(calls->count("initialize saving signin load"), 1);
     g.frames(1);
     EXPECT_EQ(calls->count("load"), 1) << "the cloud copy is loaded once the service is ready";
     EXPECT_TRUE(calls->initHandlers.empty()) << "the handler removes itself";
+}
+
+TEST(SaveSyncStartUp, ARecordThatLostItsValuesLeavesTheStoresProgressAlone) {
+    // A services file that was damaged and started afresh holds only defaults:
+    // restoring from it would take the player's level, cases and guns away.
+    GameWorld g;
+    auto calls = gametest::installFakeServices(g.world(), false);
+    engine::PreferenceStore& p = g.prefs();
+    p.set(pref::GameStartsNumber, 5);
+    p.set(pref::Cases, 140);
+    p.set(pref::Level, 6);
+    p.set(pref::FireRate, 1.8f);
+    p.set(pref::Owned("Predator"), 1);
+    calls->record["Cases"] = int32_t{150};  // the one variable the record still has
+    launch(g);
+    EXPECT_EQ(p.get(pref::Cases), 150);
+    EXPECT_EQ(p.get(pref::Level), 6);
+    EXPECT_FLOAT_EQ(p.get(pref::FireRate), 1.8f);
+    EXPECT_EQ(p.get(pref::Owned("Predator")), 1);
 }
 
 TEST(SaveSyncStartUp, AnyMarkOtherThanOneRestoresTheStoreFromTheRecord) {
