@@ -246,6 +246,8 @@ TEST(AutoplayTest, WithADisplayTheBotPlaysInTheWindowAndEnds) {
     ASSERT_TRUE(apptest::readPng(shot, &p, &err)) << err;
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
+    // Compressed: a quarter of the 3,687,468 bytes the raw frame would take, at most.
+    EXPECT_LE(std::filesystem::file_size(shot), 3687468u / 4);
     // The stage seen from the player's eyes: the sky above the range's
     // ground, the HUD's bar on top (the menus show none of these).
     const uint8_t* sky = p.at(640, 150);
