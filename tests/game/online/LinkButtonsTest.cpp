@@ -59,3 +59,31 @@ TEST(SocialLink, OpensTheLinkAsItIsEvenEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuOnlineButtons, EachButtonOfTheMenuReachesItsLinkOrTheLeaderboard) {
+    gametest::GameWorld g;
+    auto* app = g.world().service<engine::Application>();
+    g.prefs().setFloat("ChallangeScore", 12.5f);
+    for (int visit = 0; visit < 2; ++visit) {
+        g.load("MainMenu5");
+        g.frames(2);
+        g.world().log().takeLines();
+        ASSERT_TRUE(g.tap("OnlineButtons/ReportScore")) << "visit " << visit;
+        bool logged = false;
+        for (const engine::LogLine& l : g.world().log().takeLines())
+            logged |= l.text == "12";
+        EXPECT_TRUE(logged) << "the converted score is logged, visit " << visit;
+    }
+    ASSERT_TRUE(g.tap("OnlineButtons/Rate"));
+    ASSERT_TRUE(g.tap("OnlineButtons/MoreGames"));
+    ASSERT_TRUE(g.tap("OnlineButtons/Social"));
+    std::string id = app->identifier();
+    EXPECT_EQ(app->openedLinks(),
+              (std::vector<std::string>{"market://details?id=" + id,
+                                        "market://search?q=pub:Range+Day+Games",
+                                        "https://www.facebook.com/rangedaygame/?fref=ts"}));
+}
+
+}  // namespace
