@@ -91,6 +91,7 @@ void PlayerController::LevelProgress() {
     // Looked up again for each call; without a cloud save the level-up still happens.
     if (SaveSyncService* s = online::cloudSave(world())) s->UpdateLevel(nextLevelXp, level);
     if (SaveSyncService* s = online::cloudSave(world())) s->UpdateSkillPoints(skillPoints);
+    // Stored at once, so a level-up survives the game closing before the stage ends.
     engine::PreferenceStore& p = engine::prefs(world());
     p.set(pref::Level, level);
     p.set(pref::SkillPoints, skillPoints);
