@@ -1,7 +1,7 @@
-// What a frame of level 1 costs in the window: the player walking back and
+// What a frame of a stage costs in the window: the player walking back and
 // forth while the gun fires at its fastest rate, 1,000 frames at 1280x720,
-// each timed from window events to the picture. Also with five times the
-// targets. Needs a display:
+// each timed from window events to the picture. Level 1 also with five times
+// the targets, and every stage on its own. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ void addTargets(World& world, int copies) {
     }
 }
 
-void runStage(benchmark::State& state, int extraTargets) {
+void runStage(benchmark::State& state, const char* stage, int extraTargets) {
     if (!DesktopApp::displayAvailable()) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
@@ -51,7 +51,7 @@ void runStage(benchmark::State& state, int extraTargets) {
     world.addService(std::make_unique<PrefsService>(PreferenceStore::inMemory()));
     if (!world.loadSceneNow("MainMenu5").empty()) return state.SkipWithError("no menu");
     world.step(1.0 / 60);
-    if (!world.loadSceneNow("level 1").empty()) return state.SkipWithError("no level 1");
+    if (!world.loadSceneNow(stage).empty()) return state.SkipWithError(stage);
     addTargets(world, extraTargets);
     DesktopApp app(world);
     DesktopSettings s;
@@ -59,7 +59,8 @@ void runStage(benchmark::State& state, int extraTargets) {
     std::string err = app.open(s);
     if (!err.empty()) return state.SkipWithError(err.c_str());
 
-    world.findNamed("Player")->transform().setPosition({0, 0.95f, 0});
+    Vec3 start = world.findNamed("StartPosition")->transform().position();
+    world.findNamed("Player")->transform().setPosition({start.x, 0.95f, start.z});
     for (int i = 0; i < 5; ++i)
         app.frame(1.0 / 60);
     world.findNamed("HUD")->getComponent<ButtonManager>()->ShooterReady();
@@ -89,14 +90,24 @@ void runStage(benchmark::State& state, int extraTargets) {
 }
 
 void BM_Level1Frame(benchmark::State& state) {
-    runStage(state, 0);
+    runStage(state, "level 1", 0);
 }
 // The stage holds 9 targets; 36 more make five times as many.
 void BM_Level1FrameFiveTimesTheTargets(benchmark::State& state) {
-    runStage(state, 36);
+    runStage(state, "level 1", 36);
 }
 BENCHMARK(BM_Level1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1FrameFiveTimesTheTargets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Level 1 to level 9, each firing while walking: the slowest is the heaviest stage.
+void BM_StageFrame(benchmark::State& state) {
+    static const char* const stages[] = {"level 1", "level 2", "level 3", "level 4", "level 5",
+                                         "level 6", "level 7", "level 8", "level 9"};
+    const char* stage = stages[state.range(0)];
+    state.SetLabel(stage);
+    runStage(state, stage, 0);
+}
+BENCHMARK(BM_StageFrame)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
