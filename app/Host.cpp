@@ -10,6 +10,7 @@ namespace app {
 static engine::WorldSettings settingsFor(const Options& o) {
     engine::WorldSettings s;
     if (!o.assetsDir.empty()) s.assetsFolder = o.assetsDir;
+    s.extraScenes = o.testScenes;
     s.seed = o.seed;
     // Headless runs (the driver, the autoplay bot) must play the same frames
     // every time, so background loads parse on the frame thread there and

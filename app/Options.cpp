@@ -10,7 +10,7 @@ namespace app {
 const char* usage() {
     return "usage: rangeday [--headless] [--drive | --autoplay [--stages N]] [--data-dir DIR]\n"
            "                [--seed N] [--frame-time S] [--screen WxH] [--scene NAME]\n"
-           "                [--screenshot FILE --frames N [--drive FILE]]\n";
+           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n";
 }
 
 template <class T>
@@ -60,6 +60,9 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--assets") {
             if (!(v = need(i, "--assets"))) return std::nullopt;
             o.assetsDir = v;
+        } else if (a == "--test-scenes") {
+            if (!(v = need(i, "--test-scenes"))) return std::nullopt;
+            o.testScenes = v;
         } else if (a == "--seed") {
             if (!(v = need(i, "--seed"))) return std::nullopt;
             if (!parseNumber(v, o.seed)) {

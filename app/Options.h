@@ -23,6 +23,9 @@ struct Options {
     std::string driveFile;  // driver commands to run before the screenshot
     int stages = 1;         // autoplay: how many stages to play
     std::string assetsDir;  // empty: the assets folder of the build
+    // A list of scenes no player reaches (the engine's test scenes), relative to the
+    // assets folder, opened by name after the build list; empty for the game.
+    std::string testScenes;
 };
 
 // Parses argv; on a fault answers nothing and fills error with what is wrong.

@@ -55,7 +55,9 @@ void BM_Frame1280x720(benchmark::State& state) {
         return;
     }
     log().setEcho(false);
-    World world;
+    WorldSettings settings;
+    settings.extraScenes = "tests/scenes.json";  // the render test scene is not shipped
+    World world(settings);
     addHeadlessServices(world);
     if (!world.loadSceneNow("RenderTest").empty()) {
         state.SkipWithError("the RenderTest scene does not load");

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-Assets::Assets(World& owner, std::string folder, Log& log)
-    : owner_(&owner), folder_(std::move(folder)), log_(log) {}
+Assets::Assets(World& owner, std::string folder, Log& log, std::string extraScenes)
+    : owner_(&owner), folder_(std::move(folder)), log_(log), extraScenes_(std::move(extraScenes)) {}
 
 std::shared_ptr<const Value> Assets::readFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -41,6 +41,26 @@ void Assets::remember(const std::string& relativePath, std::shared_ptr<const Val
     files_[relativePath] = std::move(v);
 }
 
+// Reads one list's "scenes" array onto the end of out; answers what does not fit.
+static std::string readSceneList(const std::string& listFile, const Value& v,
+                                 std::vector<BuildEntry>& out) {
+    const Value* scenes = v.find("scenes");
+    if (!scenes || !scenes->isArray()) return listFile + ": needs a \"scenes\" array";
+    for (size_t i = 0; i < scenes->asArray().size(); ++i) {
+        const Value& s = scenes->asArray()[i];
+        const Value* name = s.find("name");
+        const Value* f = s.find("file");
+        std::string at = listFile + ": scenes[" + std::to_string(i) + "]";
+        if (!name || !name->isString() || !f || !f->isString())
+            return at + ": needs \"name\" and \"file\" strings";
+        for (const BuildEntry& e : out)
+            if (e.name == name->asString())
+                return at + ": the scene name '" + e.name + "' is listed twice";
+        out.push_back({name->asString(), f->asString()});
+    }
+    return {};
+}
+
 const std::vector<BuildEntry>& Assets::buildList() {
     if (buildListRead_) return buildList_;
     buildListRead_ = true;
@@ -53,17 +73,7 @@ const std::vector<BuildEntry>& Assets::buildList() {
         return buildList_;
     };
     if (!v) return fail(err);
-    const Value* scenes = v->find("scenes");
-    if (!scenes || !scenes->isArray()) return fail("build.json: needs a \"scenes\" array");
-    for (size_t i = 0; i < scenes->asArray().size(); ++i) {
-        const Value& s = scenes->asArray()[i];
-        const Value* name = s.find("name");
-        const Value* f = s.find("file");
-        if (!name || !name->isString() || !f || !f->isString())
-            return fail("build.json: scenes[" + std::to_string(i) +
-                        "]: needs \"name\" and \"file\" strings");
-        buildList_.push_back({name->asString(), f->asString()});
-    }
+    if (std::string e = readSceneList("build.json", *v, buildList_); !e.empty()) return fail(e);
     if (const Value* layers = v->find("layers")) {
         if (!layers->isObject())
             return fail("build.json: \"layers\" must map layer numbers to names");
@@ -75,6 +85,12 @@ const std::vector<BuildEntry>& Assets::buildList() {
                             ": expected a layer number 0 to 31 naming a string");
             layerNames_[static_cast<size_t>(idx)] = n.asString();
         }
+    }
+    if (!extraScenes_.empty()) {
+        auto extra = file(extraScenes_, &err);
+        if (!extra) return fail(err);
+        if (std::string e = readSceneList(extraScenes_, *extra, buildList_); !e.empty())
+            return fail(e);
     }
     return buildList_;
 }

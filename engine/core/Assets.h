@@ -23,11 +23,14 @@ struct BuildEntry {
 
 class Assets {
 public:
-    Assets(World& owner, std::string folder, Log& log);
+    // extraScenes: a second list of scenes (same form as build.json, relative to the
+    // folder) appended after the build list, for scenes that tests and tools open but no
+    // player reaches; empty for the game.
+    Assets(World& owner, std::string folder, Log& log, std::string extraScenes = {});
 
     const std::string& folder() const { return folder_; }
-    // The scenes in build-index order (assets/build.json). Empty when the file
-    // does not fit; buildListError() then says why.
+    // The scenes in build-index order (assets/build.json, then the extra list).
+    // Empty when a file does not fit; buildListError() then says why.
     const std::vector<BuildEntry>& buildList();
     const std::string& buildListError();
 
@@ -56,6 +59,7 @@ private:
     World* owner_;
     std::string folder_;
     Log& log_;
+    std::string extraScenes_;
     bool buildListRead_ = false;
     std::vector<BuildEntry> buildList_;
     std::vector<std::string> layerNames_ = std::vector<std::string>(32);

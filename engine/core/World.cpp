@@ -27,7 +27,7 @@ struct World::PendingAsync {
 
 World::World(WorldSettings settings)
     : settings_(std::move(settings)), log_(&engine::log()), random_(settings_.seed) {
-    assets_ = std::make_unique<Assets>(*this, settings_.assetsFolder, *log_);
+    assets_ = std::make_unique<Assets>(*this, settings_.assetsFolder, *log_, settings_.extraScenes);
     kept_.name_ = "DontDestroyOnLoad";
     active_ = std::make_unique<Scene>();
     active_->name_ = "Untitled";
@@ -480,7 +480,9 @@ std::string World::loadSceneNow(int buildIndex) {
 
 std::string World::loadSceneNow(std::string_view name) {
     int i = buildIndexOf(name);
-    if (i < 0) return "scene '" + std::string(name) + "' is not in the build list";
+    if (i < 0)
+        return "scene '" + std::string(name) + "' is not in the build list" +
+               (assets_->buildListError().empty() ? "" : " (" + assets_->buildListError() + ")");
     return loadSceneNow(i);
 }
 

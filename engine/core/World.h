@@ -88,6 +88,9 @@ private:
 struct WorldSettings {
     // Where the build list, scenes and templates are read from.
     std::string assetsFolder = RD_ASSETS_DIR;
+    // More scenes after the build list, relative to the assets folder: scenes that
+    // tests and tools open by name but that no player can reach. Empty for the game.
+    std::string extraScenes;
     uint64_t seed = 1;
     // Length of one physics step in seconds.
     double fixedDeltaTime = 0.02;

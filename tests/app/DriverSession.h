@@ -22,6 +22,9 @@ inline std::filesystem::path freshDataDir(const std::string& name) {
     return dir;
 }
 
+// The engine's own test scenes, which the shipped build list leaves out.
+inline constexpr const char* kTestScenes = "tests/scenes.json";
+
 struct DriverRun {
     std::vector<engine::Value> answers;
     int exitCode = -1;
@@ -41,8 +44,8 @@ inline DriverRun runDriver(const std::vector<std::string>& commands,
             f << c << '\n';
     }
     std::string cmd = std::string(RD_BINARY_DIR) + "/rangeday --headless --drive --data-dir '" +
-                      dataDir.string() + "' " + extra + " < '" + in.string() + "' 2> '" +
-                      err.string() + "'";
+                      dataDir.string() + "' --test-scenes " + kTestScenes + " " + extra + " < '" +
+                      in.string() + "' 2> '" + err.string() + "'";
     DriverRun run;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return run;

@@ -30,6 +30,13 @@ namespace {
         ASSERT_EQ(why, "") << "the private X server did not start";        \
     } while (0)
 
+// A world that can open the engine's test scenes, which the shipped build list leaves out.
+WorldSettings testSceneWorld() {
+    WorldSettings s;
+    s.extraScenes = "tests/scenes.json";
+    return s;
+}
+
 // Where the render test scene's red box and green badge appear, in logical
 // pixels from the bottom left, worked out from the scene itself.
 struct SceneFacts {
@@ -38,7 +45,7 @@ struct SceneFacts {
 
 SceneFacts renderTestFacts(Vec2 screen = kLogicalScreen) {
     log().setEcho(false);
-    World world;
+    World world(testSceneWorld());
     EXPECT_EQ(world.loadSceneNow("RenderTest"), "");
     DrawList list;
     collectDrawList(world, Camera::main(world), screen, list);
@@ -76,7 +83,9 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         int code = apptest::runRangeday(
             "SDL_AUDIODRIVER=dummy",
-            "--scene RenderTest --frames 2 --screen " + size + " --screenshot " + file, &errors);
+            "--test-scenes tests/scenes.json --scene RenderTest --frames 2 --screen " + size +
+                " --screenshot " + file,
+            &errors);
         ASSERT_EQ(code, 0) << errors;
         apptest::Picture pic;
         std::string err;
@@ -126,7 +135,7 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
 TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     NEED_DISPLAY();
     log().setEcho(false);
-    World world;
+    World world(testSceneWorld());
     addHeadlessServices(world);
     ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
     DesktopApp app(world);
@@ -183,14 +192,23 @@ TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
 TEST(Screenshot, WithoutADisplayRangedaySaysSoAndGoesOnHeadless) {
     std::string errors;
     std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
-    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest", &errors), 0) << errors;
+    EXPECT_EQ(apptest::runRangeday(noDisplay, "--test-scenes tests/scenes.json --scene RenderTest",
+                                   &errors),
+              0)
+        << errors;
     EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
     EXPECT_NE(errors.find("headless"), std::string::npos) << errors;
-    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest --screenshot x.png --frames 1",
-                                   &errors),
-              1);
+    EXPECT_EQ(
+        apptest::runRangeday(
+            noDisplay,
+            "--test-scenes tests/scenes.json --scene RenderTest --screenshot x.png --frames 1",
+            &errors),
+        1);
     EXPECT_NE(errors.find("--screenshot needs a display"), std::string::npos) << errors;
-    EXPECT_EQ(apptest::runRangeday(noDisplay, "--scene RenderTest --screenshot x.png", &errors), 2);
+    EXPECT_EQ(apptest::runRangeday(
+                  noDisplay,
+                  "--test-scenes tests/scenes.json --scene RenderTest --screenshot x.png", &errors),
+              2);
     EXPECT_NE(errors.find("--frames N"), std::string::npos) << errors;
 }
 

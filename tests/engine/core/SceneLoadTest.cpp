@@ -110,6 +110,45 @@ TEST_F(SceneLoadTest, BackgroundLoadParsesOffTheFrameThread) {
     EXPECT_NE(failed->error(), "");
 }
 
+// Scenes that only tests open come after the build list, so a draw over the
+// shipped indices never reaches them; a list that does not fit is named.
+TEST(ExtraSceneListTest, FollowsTheBuildListAndIsRefusedWhenItDoesNotFit) {
+    auto dir = std::filesystem::temp_directory_path() / ("rd_extra_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "build.json")
+        << R"({"scenes": [{"name": "menu", "file": "a.json"}, {"name": "stage", "file": "a.json"}]})";
+    std::ofstream(dir / "a.json") << R"({"objects": [{"name": "A"}]})";
+    struct Case {
+        const char* list;
+        const char* error;  // empty: the list fits
+    };
+    const Case cases[] = {
+        {R"({"scenes": [{"name": "probe", "file": "a.json"}]})", ""},
+        {R"({"scenes": [{"name": "stage", "file": "a.json"}]})", "'stage' is listed twice"},
+        {R"({"scenes": [{"name": "probe"}]})", "extra.json: scenes[0]: needs"},
+        {R"({"list": []})", "extra.json: needs a \"scenes\" array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::ofstream(dir / "extra.json") << c.list;
+        auto settings = enginetest::quietSettings(dir.string());
+        settings.extraScenes = "extra.json";
+        World world(settings);
+        if (*c.error) {
+            EXPECT_NE(world.loadSceneNow("menu").find(c.error), std::string::npos)
+                << world.loadSceneNow("menu");
+            continue;
+        }
+        ASSERT_EQ(world.loadSceneNow("probe"), "");
+        EXPECT_EQ(world.activeScene().buildIndex(), 2);
+        EXPECT_NE(world.findNamed("A"), nullptr);
+    }
+    // Without the extra list the same scene is unknown.
+    World plain(enginetest::quietSettings(dir.string()));
+    EXPECT_NE(plain.loadSceneNow("probe").find("not in the build list"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 class BadFileTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(BadFileTest, IsRefusedWithFileObjectAndField) {
