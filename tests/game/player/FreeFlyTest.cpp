@@ -15,7 +15,7 @@ protected:
     engine::GameObject* cam = nullptr;
 
     void SetUp() override {
-        g.load("EngineTest");
+        g.load("MainMenu5");
         in = g.world().service<engine::Input>();
         cam = g.world().createObject("FlyCamera");
         fly = cam->addComponent<FreeFly>();
