@@ -2,6 +2,7 @@
 #include "app/Driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "engine/anim/Animator.h"
@@ -39,6 +40,15 @@ double numberArgument(const Value& args, const char* name) {
         throw DriverError{std::string("argument \"") + name + "\" must be a number, got " +
                           v.describe()};
     return v.asNumber();
+}
+
+int64_t integerArgument(const Value& v, const char* name, int64_t min, int64_t max) {
+    // Compared before narrowing, so 4294967297 is refused rather than taken as 1.
+    if (!v.isInt() || v.asInt() < min || v.asInt() > max)
+        throw DriverError{std::string("\"") + name + "\" must be a whole number from " +
+                          std::to_string(min) + " to " + std::to_string(max) + ", got " +
+                          engine::toJson(v)};
+    return v.asInt();
 }
 
 bool boolArgument(const Value& args, const char* name) {
@@ -89,6 +99,7 @@ void addInputCommands(Driver& d, Host& host);
 void addPrefsCommands(Driver& d, Host& host);
 void addPhysicsCommands(Driver& d, Host& host);
 void addAimCommands(Driver& d, Host& host);
+void addServicesCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
@@ -97,6 +108,7 @@ Driver::Driver(Host& host) : host_(host) {
     addPrefsCommands(*this, host);
     addPhysicsCommands(*this, host);
     addAimCommands(*this, host);
+    addServicesCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {
@@ -112,16 +124,22 @@ void Driver::addCoreCommands() {
     engine::World& w = host_.world();
     add("frames", [this](const Value& a) {
         double n = numberArgument(a, "n");
-        if (n < 0 || n != std::floor(n) || n > 10'000'000)
-            throw DriverError{"\"n\" must be a whole number of frames from 0"};
+        if (!(n >= 0) || n != std::floor(n) || n > kMaxFramesPerLine)
+            throw DriverError{"\"n\" must be a whole number of frames from 0 to " +
+                              std::to_string(kMaxFramesPerLine) + " per line"};
         return runFrames(static_cast<long>(n));
     });
     add("seconds", [this](const Value& a) {
         double s = numberArgument(a, "s");
-        if (!(s >= 0) || s > 100'000) throw DriverError{"\"s\" must be seconds from 0"};
+        if (!(s >= 0) || s > kMaxSecondsPerLine)
+            throw DriverError{"\"s\" must be seconds from 0 to " +
+                              std::to_string(static_cast<long>(kMaxSecondsPerLine)) + " per line"};
         // A small tolerance so that 1.0 s at 1/60 s is 60 frames, not 61.
-        long n = static_cast<long>(std::ceil(s / host_.frameTime() - 1e-9));
-        return runFrames(n);
+        double frames = std::ceil(s / host_.frameTime() - 1e-9);
+        if (frames > kMaxFramesPerLine)
+            throw DriverError{"\"s\" of " + engine::toJson(Value(s)) + " is more than " +
+                              std::to_string(kMaxFramesPerLine) + " frames per line"};
+        return runFrames(static_cast<long>(frames));
     });
     add("load", [this, &w](const Value& a) {
         bool requested = false;
@@ -131,8 +149,8 @@ void Driver::addCoreCommands() {
             if (!requested)
                 throw DriverError{"scene '" + name->asString() + "' is not in the build list"};
         } else if (const Value* index = optionalArgument(a, "index")) {
-            if (!index->isInt()) throw DriverError{"argument \"index\" must be a whole number"};
-            requested = w.loadScene(static_cast<int>(index->asInt()));
+            const int64_t i = integerArgument(*index, "index", 0, INT32_MAX);
+            requested = w.loadScene(static_cast<int>(i));
             if (!requested)
                 throw DriverError{"no scene at build index " + std::to_string(index->asInt())};
         } else {
@@ -263,11 +281,13 @@ void Driver::addCoreCommands() {
         auto* d = w.service<engine::Device>();
         if (!d) throw DriverError{"no device service"};
         if (const Value* p = optionalArgument(a, "processors")) {
-            if (!p->isInt() || !d->overrideProcessorCount(static_cast<int>(p->asInt())))
+            const int64_t n = integerArgument(*p, "processors", 1, INT32_MAX);
+            if (!d->overrideProcessorCount(static_cast<int>(n)))
                 throw DriverError{"\"processors\" must be a whole number from 1"};
         }
         if (const Value* m = optionalArgument(a, "memory_mb")) {
-            if (!m->isInt() || !d->overrideSystemMemorySize(static_cast<int>(m->asInt())))
+            const int64_t n = integerArgument(*m, "memory_mb", 1, INT32_MAX);
+            if (!d->overrideSystemMemorySize(static_cast<int>(n)))
                 throw DriverError{"\"memory_mb\" must be a whole number from 1"};
         }
         return Value::Object{{"processors", Value(d->processorCount())},

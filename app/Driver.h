@@ -13,6 +13,12 @@
 
 namespace app {
 
+// What one command line may ask for. A line runs to the end before the next is read, so these
+// keep a single line from holding the driver (and whoever waits on it) for minutes: 100,000
+// frames run in a few seconds headless, and 1,000 s of game time is 60,000 frames at 1/60 s.
+inline constexpr long kMaxFramesPerLine = 100'000;
+inline constexpr double kMaxSecondsPerLine = 1'000;
+
 class Driver {
 public:
     explicit Driver(Host& host);
@@ -45,6 +51,8 @@ struct DriverError {
 const engine::Value& argument(const engine::Value& args, const char* name);
 std::string stringArgument(const engine::Value& args, const char* name);
 double numberArgument(const engine::Value& args, const char* name);
+// A whole number from min to max; the error names the argument and the range.
+int64_t integerArgument(const engine::Value& v, const char* name, int64_t min, int64_t max);
 bool boolArgument(const engine::Value& args, const char* name);
 const engine::Value* optionalArgument(const engine::Value& args, const char* name);
 

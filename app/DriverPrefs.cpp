@@ -1,4 +1,7 @@
 // The driver's prefs command: read, write, delete and list the preference store.
+#include <cmath>
+#include <limits>
+
 #include "app/Driver.h"
 #include "engine/prefs/PrefsService.h"
 
@@ -59,10 +62,17 @@ void addPrefsCommands(Driver& d, Host& host) {
             const Value& v = argument(a, "value");
             if (type == "int") {
                 if (!v.isInt() || v.asInt() < INT32_MIN || v.asInt() > INT32_MAX)
-                    throw DriverError{"an int preference needs a whole number that fits 32 bits"};
+                    throw DriverError{"an int preference needs a whole number from " +
+                                      std::to_string(INT32_MIN) + " to " +
+                                      std::to_string(INT32_MAX) + ", got " + engine::toJson(v)};
                 store.setInt(key, static_cast<int32_t>(v.asInt()));
             } else if (type == "float") {
                 if (!v.isNumber()) throw DriverError{"a float preference needs a number"};
+                // 1e300 would be stored as infinity.
+                if (std::fabs(v.asNumber()) > std::numeric_limits<float>::max())
+                    throw DriverError{"a float preference needs a number from -3.4e38 to "
+                                      "3.4e38, got " +
+                                      engine::toJson(v)};
                 store.setFloat(key, static_cast<float>(v.asNumber()));
             } else {
                 if (!v.isString()) throw DriverError{"a string preference needs a string"};

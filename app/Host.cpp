@@ -2,6 +2,7 @@
 #include "app/Host.h"
 
 #include "engine/Services.h"
+#include "engine/online/Backends.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsService.h"
 
@@ -26,12 +27,39 @@ Host::Host(const Options& options)
 
 Host::~Host() = default;
 
+engine::OnlineSettings Host::onlineSettings(const std::filesystem::path& folder) {
+    engine::OnlineSettings s;
+    s.backend = options_.services;
+    s.signedIn = options_.signedIn;
+    s.dataFolder = folder;
+    // The leaderboards' identities are the game's configuration, kept with
+    // its other service identities.
+    std::string err;
+    auto ids = world_->assets().file("data/online/ServiceIdentities.json", &err);
+    const engine::Value* fields = ids ? ids->find("fields") : nullptr;
+    auto text = [&](const char* name) {
+        const engine::Value* v = fields ? fields->find(name) : nullptr;
+        return v && v->isString() ? v->asString() : std::string();
+    };
+    if (!fields)
+        world_->log().warning("services: " +
+                              (err.empty() ? "no fields in the service identities" : err));
+    if (std::string hs = text("highScoreLeaderboard"); !hs.empty()) {
+        s.cloudBoards = {{"highScore", hs}};
+        s.boardTitles[hs] = text("highScoreLeaderboardTitle");
+    }
+    if (std::string ch = text("challengeLeaderboard"); !ch.empty())
+        s.boardTitles[ch] = text("challengeLeaderboardTitle");
+    return s;
+}
+
 std::string Host::start() {
     // The player's progress lives in the data folder; a damaged file is moved
     // aside by the store itself and play starts from an empty one.
     std::filesystem::path folder = engine::defaultDataFolder(options_.dataDir);
     world_->addService(std::make_unique<engine::PrefsService>(
         engine::PreferenceStore::openFile(folder / engine::kPreferenceFileName, world_->log())));
+    world_->addService(engine::makeOnlineServices(onlineSettings(folder), world_->log()));
     if (options_.scene.empty()) return world_->loadSceneNow(0);
     // A player always passes the main menu, whose first-run step writes the
     // defaults a stage relies on (control scales among them); starting at

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "engine/core/World.h"
+#include "engine/online/Backends.h"
 
 namespace app {
 
@@ -26,6 +27,8 @@ public:
     void frame() { world_->step(options_.frameTime); }
 
 private:
+    engine::OnlineSettings onlineSettings(const std::filesystem::path& dataFolder);
+
     Options options_;
     std::unique_ptr<engine::World> world_;
 };

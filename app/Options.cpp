@@ -5,12 +5,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/online/Backends.h"
+
 namespace app {
 
 const char* usage() {
     return "usage: rangeday [--headless] [--drive | --autoplay [--stages N]] [--data-dir DIR]\n"
            "                [--seed N] [--frame-time S] [--screen WxH] [--scene NAME]\n"
-           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n";
+           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n"
+           "                [--services offline|local] [--signed-in true|false]\n";
 }
 
 template <class T>
@@ -103,6 +106,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 *error = "--stages needs a whole number from 1, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--services") {
+            if (!(v = need(i, "--services"))) return std::nullopt;
+            if (!engine::isKnownBackend(v)) {
+                *error = "--services needs one of " + engine::knownBackends() + ", got '" +
+                         std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.services = v;
+        } else if (a == "--signed-in") {
+            if (!(v = need(i, "--signed-in"))) return std::nullopt;
+            std::string_view b = v;
+            if (b != "true" && b != "false") {
+                *error = "--signed-in needs true or false, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.signedIn = b == "true";
         } else {
             *error = "unknown option '" + std::string(a) + "'";
             return std::nullopt;

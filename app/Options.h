@@ -26,6 +26,8 @@ struct Options {
     // A list of scenes no player reaches (the engine's test scenes), relative to the
     // assets folder, opened by name after the build list; empty for the game.
     std::string testScenes;
+    std::string services;          // outside services: "offline", "local"; empty: as stored
+    std::optional<bool> signedIn;  // the local player's sign-in; unset: as stored
 };
 
 // Parses argv; on a fault answers nothing and fills error with what is wrong.

@@ -32,6 +32,8 @@ std::string FieldTraits<AnimatorControllerRef>::read(const Value& v, AnimatorCon
         return {};
     }
     if (!v.isString()) return detail::describeMismatch("a controller name or null", v);
+    if (std::string bad = assetPathError(v.asString()); !bad.empty())
+        return "animator controller " + bad;
     std::string path = ctx.world().assets().folder() + "/animators/" + v.asString() + ".json";
     auto& cache = controllerCache();
     auto it = cache.find(path);

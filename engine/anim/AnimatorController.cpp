@@ -10,11 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Value.h"
+
 namespace engine {
 
 namespace {
 
 using nlohmann::json;
+
+constexpr size_t kMaxAnimatorListLength = 1000;
 
 // A problem found while reading, at a place in the file such as "states[2].clip.length".
 struct Refusal {
@@ -231,6 +235,11 @@ int readInt(const json& v, const std::string& where) {
 
 const json& list(const json& v, const std::string& where) {
     if (!v.is_array()) wrongKind(v, where, "a list");
+    // Every state, transition and event is looked at each frame; the controllers the game
+    // ships have a few dozen, so a list past this is a broken file, not a bigger animation.
+    if (v.size() > kMaxAnimatorListLength)
+        throw Refusal{where, "holds " + std::to_string(v.size()) + " entries, more than the " +
+                                 std::to_string(kMaxAnimatorListLength) + " a controller may have"};
     return v;
 }
 
@@ -448,9 +457,12 @@ AnimatorControllerLoadResult parseAnimatorController(std::string_view text,
     AnimatorControllerLoadResult result;
     try {
         json root;
+        if (std::string deep = engine::jsonNestingError(text, kMaxJsonDepth); !deep.empty())
+            throw Refusal{"", "not valid JSON: " + deep};
         try {
             root = json::parse(text.begin(), text.end(), DuplicateFieldCheck{});
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Parse errors and numbers beyond a double (1e400) alike.
             // The library's message carries its own line and column; drop its code prefix.
             std::string what = e.what();
             if (size_t close = what.find("] "); close != std::string::npos)

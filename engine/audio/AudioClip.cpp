@@ -37,6 +37,7 @@ std::string FieldTraits<AudioClipList>::readPlain(const Value& v, AudioClipList&
     for (const auto& [name, entry] : v.asObject()) {
         std::string at = "'" + name + "': ";
         if (name.empty()) return "a clip needs a name";
+        if (std::string bad = assetPathError(name); !bad.empty()) return at + bad;
         if (!entry.isObject()) return at + detail::describeMismatch("an object", entry);
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
@@ -46,6 +47,8 @@ std::string FieldTraits<AudioClipList>::readPlain(const Value& v, AudioClipList&
             if (key == "file") {
                 if (!x.isString() || x.asString().empty())
                     return at + "file: " + detail::describeMismatch("a file name", x);
+                if (std::string bad = assetPathError(x.asString()); !bad.empty())
+                    return at + "file: " + bad;
                 clip->file = x.asString();
             } else if (key == "length") {
                 if (!x.isNumber() || !(x.asNumber() > 0) || !std::isfinite(x.asNumber()))

@@ -9,6 +9,26 @@
 
 namespace engine {
 
+std::string assetPathError(std::string_view relative) {
+    auto refuse = [&](const char* why) {
+        return "'" + std::string(relative) + "': " + why +
+               "; names of asset files stay inside the assets folder";
+    };
+    if (relative.empty()) return refuse("the name is empty");
+    if (relative.front() == '/') return refuse("the name is an absolute path");
+    if (relative.find('\\') != std::string_view::npos) return refuse("the name holds a backslash");
+    if (relative.find('\0') != std::string_view::npos) return refuse("the name holds a NUL byte");
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        const std::string_view part = relative.substr(start, slash - start);
+        if (part.empty()) return refuse("the name has an empty part (\"//\" or a trailing '/')");
+        if (part == "." || part == "..") return refuse("the name has a '.' or '..' part");
+        if (slash == std::string_view::npos) return {};
+        start = slash + 1;
+    }
+}
+
 Assets::Assets(World& owner, std::string folder, Log& log, std::string extraScenes)
     : owner_(&owner), folder_(std::move(folder)), log_(log), extraScenes_(std::move(extraScenes)) {}
 
@@ -53,6 +73,8 @@ static std::string readSceneList(const std::string& listFile, const Value& v,
         std::string at = listFile + ": scenes[" + std::to_string(i) + "]";
         if (!name || !name->isString() || !f || !f->isString())
             return at + ": needs \"name\" and \"file\" strings";
+        if (std::string bad = assetPathError(f->asString()); !bad.empty())
+            return at + ".file: " + bad;
         for (const BuildEntry& e : out)
             if (e.name == name->asString())
                 return at + ": the scene name '" + e.name + "' is listed twice";
@@ -116,6 +138,10 @@ std::string Assets::layerName(int layer) {
 TemplateRef Assets::templateNamed(std::string_view name, std::string* error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
+    if (std::string bad = assetPathError(name); !bad.empty()) {
+        *error = "template " + bad;
+        return nullptr;
+    }
     std::string rel = "templates/" + std::string(name) + ".json";
     std::string err;
     auto v = file(rel, &err);
@@ -164,6 +190,10 @@ std::shared_ptr<DataAsset> Assets::asset(std::string_view name, const TypeInfo& 
             return nullptr;
         }
         return it->second;
+    }
+    if (std::string bad = assetPathError(name); !bad.empty()) {
+        *error = "asset " + bad;
+        return nullptr;
     }
     std::string rel = "data/" + std::string(name) + ".json";
     std::string err;

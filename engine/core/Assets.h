@@ -21,6 +21,11 @@ struct BuildEntry {
     std::string file;  // relative to the assets folder, e.g. "scenes/level1.json"
 };
 
+// Why a name that data gives for a file under the assets folder ("templates/fx/PaperHole",
+// "sounds/shot.wav") could reach outside it, or empty when it stays inside: no absolute path,
+// no ".." or "." part, no empty part, no backslash or NUL byte.
+std::string assetPathError(std::string_view relative);
+
 class Assets {
 public:
     // extraScenes: a second list of scenes (same form as build.json, relative to the

@@ -10,8 +10,11 @@
 //   RD_REGISTER_COMPONENT(Gun)
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -73,9 +76,23 @@ using TemplateRef = std::shared_ptr<const Template>;
 template <class M, class Enable = void>
 struct FieldTraits;
 
+// The values a number field accepts, both ends included. A load or a driver write of a value
+// outside it is refused naming the range, so that a stage cannot start with, say, a gun that
+// holds no rounds.
+struct FieldRange {
+    double min;
+    double max;
+};
+
+namespace detail {
+// Empty when value lies in range, else what the range is.
+std::string checkRange(double value, FieldRange range);
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
+    std::optional<FieldRange> range;
     std::function<std::string(Object& self, const Value& v, ResolveContext& ctx)> set;
     std::function<Value(Object& self, ResolveContext& ctx)> get;
 };
@@ -148,6 +165,27 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // A number field that accepts only values in range; the field keeps its value otherwise.
+    template <class M>
+        requires std::is_arithmetic_v<M>
+    TypeBuilder& field(std::string name, M T::*member, FieldRange range) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<M>::typeName();
+        f.range = range;
+        f.set = [member, range](Object& self, const Value& v, ResolveContext& ctx) {
+            M tmp{};
+            std::string err = FieldTraits<M>::read(v, tmp, ctx);
+            if (err.empty()) err = detail::checkRange(static_cast<double>(tmp), range);
+            if (err.empty()) static_cast<T&>(self).*member = tmp;
+            return err;
+        };
+        f.get = [member](Object& self, ResolveContext& ctx) {
+            return FieldTraits<M>::write(static_cast<T&>(self).*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
     // A field reached through accessors rather than a member.
     template <class M>
     TypeBuilder& property(std::string name, M (T::*getter)() const, void (T::*setter)(M)) {
@@ -210,6 +248,10 @@ private:
 
 namespace detail {
 std::string describeMismatch(const char* expected, const Value& v);
+// Why v, a number, does not fit an integer type of [min, max]; empty when it fits.
+std::string integerRangeError(const Value& v, int64_t min, uint64_t max);
+// Why v (a number, or an array of numbers) holds a number beyond a float; empty when none.
+std::string floatRangeError(const Value& v);
 
 template <class T>
 struct ComponentRegistrar {
@@ -277,10 +319,11 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static const char* typeName() { return "int"; }
     static std::string readPlain(const Value& v, I& out) {
         if (!v.isNumber()) return detail::describeMismatch("an integer", v);
-        double d = v.asNumber();
-        if (!v.isInt() && d != static_cast<double>(static_cast<int64_t>(d)))
-            return detail::describeMismatch("an integer", v);
-        out = static_cast<I>(v.asInt());
+        // Checked before any conversion: a number that does not fit would come out wrapped.
+        std::string err = detail::integerRangeError(v, std::numeric_limits<I>::min(),
+                                                    std::numeric_limits<I>::max());
+        if (!err.empty()) return err;
+        out = static_cast<I>(v.isInt() ? v.asInt() : static_cast<int64_t>(v.asNumber()));
         return {};
     }
     static std::string read(const Value& v, I& out, ResolveContext&) { return readPlain(v, out); }
@@ -292,6 +335,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* typeName() { return "int"; }
     static std::string readPlain(const Value& v, E& out) {
         if (!v.isInt()) return detail::describeMismatch("an integer", v);
+        using U = std::underlying_type_t<E>;
+        std::string err = detail::integerRangeError(v, std::numeric_limits<U>::min(),
+                                                    std::numeric_limits<U>::max());
+        if (!err.empty()) return err;
         out = static_cast<E>(v.asInt());
         return {};
     }
@@ -304,6 +351,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static const char* typeName() { return "float"; }
     static std::string readPlain(const Value& v, F& out) {
         if (!v.isNumber()) return detail::describeMismatch("a number", v);
+        if (std::string err = detail::floatRangeError(v); !err.empty()) return err;
         out = static_cast<F>(v.asNumber());
         return {};
     }
@@ -329,6 +377,7 @@ template <>
 struct FieldTraits<Vec3> {
     static const char* typeName() { return "vector3"; }
     static std::string readPlain(const Value& v, Vec3& out) {
+        if (std::string err = detail::floatRangeError(v); !err.empty()) return err;
         auto r = v.asVec3();
         if (!r) return detail::describeMismatch("an array of 3 numbers", v);
         out = *r;
@@ -344,6 +393,7 @@ template <>
 struct FieldTraits<Vec2> {
     static const char* typeName() { return "vector2"; }
     static std::string readPlain(const Value& v, Vec2& out) {
+        if (std::string err = detail::floatRangeError(v); !err.empty()) return err;
         auto r = v.asVec2();
         if (!r) return detail::describeMismatch("an array of 2 numbers", v);
         out = *r;
@@ -359,6 +409,7 @@ template <>
 struct FieldTraits<Color> {
     static const char* typeName() { return "color"; }
     static std::string readPlain(const Value& v, Color& out) {
+        if (std::string err = detail::floatRangeError(v); !err.empty()) return err;
         auto r = v.asColor();
         if (!r) return detail::describeMismatch("an array of 3 or 4 numbers", v);
         out = *r;
@@ -375,6 +426,7 @@ template <>
 struct FieldTraits<Quat> {
     static const char* typeName() { return "rotation"; }
     static std::string readPlain(const Value& v, Quat& out) {
+        if (std::string err = detail::floatRangeError(v); !err.empty()) return err;
         auto r = v.asVec3();
         if (!r) return detail::describeMismatch("an array of 3 Euler angles in degrees", v);
         out = Quat::euler(*r);

@@ -3,6 +3,8 @@
 // that names the file, the object path and the field.
 #include "engine/core/SceneBuild.h"
 
+#include <sstream>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -11,6 +13,16 @@ namespace engine {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// Children below children: the shipped scenes go a handful of levels deep. Planning recurses
+// once per level, so a limit keeps a broken file from running the stack out.
+constexpr int kMaxObjectDepth = 128;
+// Objects one scene or template copy may make: a stage has a few hundred, and every one costs
+// each frame (and overlapping bodies cost far more), so past this a file is broken.
+constexpr size_t kMaxObjects = 10000;
+// A scale that makes an object vanish, turn inside out or fill the world leaves a stage
+// unplayable; each axis must lie in this range.
+constexpr double kMinScale = 0.001;
+constexpr double kMaxScale = 1000;
 }
 
 struct SceneBuild::FieldSet {
@@ -83,6 +95,12 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
         *error = file + ": " + path + ": " + msg;
         return false;
     };
+    const std::string here = parentPath.empty() ? "(root)" : parentPath + "/?";
+    if (plan_.size() >= kMaxObjects)
+        return fail(here, "more than " + std::to_string(kMaxObjects) +
+                              " objects in one scene or template copy");
+    if (nesting_ >= kMaxObjectDepth)
+        return fail(here, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!v.isObject())
         return fail(parentPath.empty() ? "(root)" : parentPath + "/?",
                     "an object description must be a JSON object");
@@ -202,9 +220,14 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
     auto readChildren = [&](const Value* list, const std::string& listFile, int listScope) -> bool {
         if (!list) return true;
         if (!list->isArray()) return fail(path, "children: expected an array");
+        ++nesting_;
         for (const Value& c : list->asArray())
-            if (!planObject(c, index, listScope, listFile, path, depth + (override ? 1 : 0), error))
+            if (!planObject(c, index, listScope, listFile, path, depth + (override ? 1 : 0),
+                            error)) {
+                --nesting_;
                 return false;
+            }
+        --nesting_;
         return true;
     };
     if (!readChildren(base->find("children"), baseFile, innerScope)) return false;
@@ -248,24 +271,42 @@ bool SceneBuild::prepare(std::string* error) {
 static std::string readPose(const Value& spec, GameObject& o) {
     Transform& t = o.transform();
     if (const Value* v = spec.find("position")) {
+        if (std::string err = detail::floatRangeError(*v); !err.empty()) return "position" + err;
         auto p = v->asVec3();
         if (!p) return "position: expected an array of 3 numbers";
         t.setLocalPosition(*p);
     }
     if (const Value* v = spec.find("rotation")) {
+        if (std::string err = detail::floatRangeError(*v); !err.empty()) return "rotation" + err;
         auto r = v->asVec3();
         if (!r) return "rotation: expected an array of 3 numbers (Euler angles in degrees)";
         t.setLocalEulerAngles(*r);
     }
     if (const Value* v = spec.find("scale")) {
+        Vec3 scale{1, 1, 1};
+        bool inRange = true;
+        auto axis = [&](double d) {
+            inRange = inRange && d >= kMinScale && d <= kMaxScale;
+            return static_cast<float>(d);
+        };
         if (v->isNumber()) {
-            float s = static_cast<float>(v->asNumber());
-            t.setLocalScale({s, s, s});
+            const float d = axis(v->asNumber());
+            scale = {d, d, d};
+        } else if (v->isArray() && v->asArray().size() == 3) {
+            const Value::Array& a = v->asArray();
+            for (const Value& e : a)
+                if (!e.isNumber()) return "scale: expected a number or an array of 3 numbers";
+            scale = {axis(a[0].asNumber()), axis(a[1].asNumber()), axis(a[2].asNumber())};
         } else {
-            auto s = v->asVec3();
-            if (!s) return "scale: expected a number or an array of 3 numbers";
-            t.setLocalScale(*s);
+            return "scale: expected a number or an array of 3 numbers";
         }
+        if (!inRange) {
+            std::ostringstream range;
+            range << "scale: each axis must be from " << kMinScale << " to " << kMaxScale
+                  << ", got " << toJson(*v);
+            return range.str();
+        }
+        t.setLocalScale(scale);
     }
     return {};
 }
@@ -277,7 +318,8 @@ std::string SceneBuild::readHeader(World& world, const Value& spec, GameObject& 
     }
     if (const Value* v = spec.find("layer")) {
         int layer = -1;
-        if (v->isInt()) layer = static_cast<int>(v->asInt());
+        // Compared before narrowing: 2^32 must not come out as layer 0.
+        if (v->isInt() && v->asInt() >= 0 && v->asInt() <= 31) layer = static_cast<int>(v->asInt());
         if (v->isString()) layer = world.assets().layerByName(v->asString());
         if (layer < 0 || layer > 31)
             return "layer: expected a layer number 0 to 31 or a layer name from the build list";

@@ -64,6 +64,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<std::shared_ptr<const Value>> templateFiles_;
     size_t next_ = 0;
+    int nesting_ = 0;  // levels of children above the object being planned
 };
 
 }  // namespace engine

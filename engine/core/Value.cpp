@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -27,7 +28,9 @@ static bool numbers(const Value& v, size_t n, float* out) {
     if (!v.isArray() || v.asArray().size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         const Value& e = v.asArray()[i];
-        if (!e.isNumber()) return false;
+        // A number beyond a float would come out as infinity.
+        if (!e.isNumber() || std::fabs(e.asNumber()) > std::numeric_limits<float>::max())
+            return false;
         out[i] = static_cast<float>(e.asNumber());
     }
     return true;
@@ -70,8 +73,14 @@ static Value fromJson(const nlohmann::json& j) {
             return Value(j.get<bool>());
         case nlohmann::json::value_t::number_integer:
             return Value(j.get<int64_t>());
-        case nlohmann::json::value_t::number_unsigned:
-            return Value(static_cast<int64_t>(j.get<uint64_t>()));
+        case nlohmann::json::value_t::number_unsigned: {
+            // Past the largest int64 the number is kept as a double, so that readers refuse it
+            // as out of range instead of seeing it wrapped to a negative number.
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                return Value(static_cast<double>(u));
+            return Value(static_cast<int64_t>(u));
+        }
         case nlohmann::json::value_t::number_float:
             return Value(j.get<double>());
         case nlohmann::json::value_t::string:
@@ -117,21 +126,56 @@ static nlohmann::json toJsonValue(const Value& v) {
     return o;
 }
 
-std::optional<Value> parseJson(std::string_view text, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        // Parse again with exceptions for the position and reason of the fault.
-        try {
-            nlohmann::json again = nlohmann::json::parse(text);
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            if (error) *error = e.what();
-            return std::nullopt;
+std::string jsonNestingError(std::string_view text, int limit) {
+    int depth = 0, line = 1, column = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
         }
-        if (error) *error = "malformed JSON";
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return "arrays and objects nest deeper than " + std::to_string(limit) +
+                       " levels at line " + std::to_string(line) + ", column " +
+                       std::to_string(column);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
+std::optional<Value> parseJson(std::string_view text, std::string* error) {
+    // Building and freeing values recurses once per level, so a deep enough line would run the
+    // stack out; no file or command of ours comes near the limit.
+    if (std::string deep = jsonNestingError(text, kMaxJsonDepth); !deep.empty()) {
+        if (error) *error = deep;
         return std::nullopt;
     }
-    return fromJson(j);
+    try {
+        return fromJson(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::exception& e) {
+        // Parse errors, and numbers beyond a double such as 1e400 (out_of_range), alike. The
+        // library's message carries the line and column; its code prefix means nothing here.
+        std::string what = e.what();
+        if (size_t close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+        if (error) *error = what;
+        return std::nullopt;
+    }
 }
 
 std::string toJson(const Value& v) {

@@ -74,9 +74,16 @@ private:
         data_;
 };
 
-// JSON text to a value and back. Parsing never throws: on malformed text it
-// answers nothing and fills error with the place and the reason.
+// How deeply arrays and objects may nest in any JSON text the game reads.
+inline constexpr int kMaxJsonDepth = 256;
+
+// JSON text to a value and back. Parsing never throws: on malformed text, a number beyond a
+// double or nesting deeper than kMaxJsonDepth it answers nothing and fills error with the place
+// and the reason.
 std::optional<Value> parseJson(std::string_view text, std::string* error);
+// Where text nests arrays and objects deeper than limit, or empty when it does not. Looks only
+// at brackets outside strings, so it is safe on any bytes.
+std::string jsonNestingError(std::string_view text, int limit);
 std::string toJson(const Value& v);
 
 }  // namespace engine

@@ -32,8 +32,8 @@ void Gun::registerType(engine::TypeBuilder<Gun>& t) {
     t.field("muzzleFlash", &Gun::muzzleFlash);
     t.field("brassEject", &Gun::brassEject);
     t.field("muzzle", &Gun::muzzle);
-    t.field("ammoInMag", &Gun::ammoInMag);
-    t.field("magCapacity", &Gun::magCapacity);
+    t.field("ammoInMag", &Gun::ammoInMag, kMagazineRange);
+    t.field("magCapacity", &Gun::magCapacity, kMagazineRange);
     t.field("gunSpread", &Gun::gunSpread);
     t.field("hitForce", &Gun::hitForce);
     t.field("started", &Gun::started);

@@ -6,6 +6,9 @@
 
 #include "engine/core/Registry.h"
 
+// Rounds a magazine may hold.
+inline constexpr engine::FieldRange kMagazineRange{0, 100};
+
 class GunObject : public engine::DataAsset {
 public:
     int ammoInMag = 8;
@@ -21,10 +24,11 @@ public:
     engine::TemplateRef buleltImpactBlackPaper;
 
     static void registerType(engine::TypeBuilder<GunObject>& t) {
-        t.field("ammoInMag", &GunObject::ammoInMag);
-        t.field("magCapacity", &GunObject::magCapacity);
-        t.field("gunSpread", &GunObject::gunSpread);
-        t.field("hitForce", &GunObject::hitForce);
+        // A gun that holds no rounds, or more than a drum, leaves the stage unplayable.
+        t.field("ammoInMag", &GunObject::ammoInMag, kMagazineRange);
+        t.field("magCapacity", &GunObject::magCapacity, {1, kMagazineRange.max});
+        t.field("gunSpread", &GunObject::gunSpread, {0, 1});
+        t.field("hitForce", &GunObject::hitForce, {0, 10000});
         t.field("caliber", &GunObject::caliber);
         t.field("bulletImpactWood", &GunObject::bulletImpactWood);
         t.field("bulletImpactGround", &GunObject::bulletImpactGround);

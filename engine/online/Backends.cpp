@@ -1,0 +1,54 @@
+// Choosing the outside services: the command line's choice, else the stored one, else offline.
+#include "engine/online/Backends.h"
+
+#include "engine/core/Log.h"
+#include "engine/online/StandInServices.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kBackendSetting = "backend";
+constexpr const char* kSignedInSetting = "signed_in";
+}  // namespace
+
+std::string knownBackends() {
+    return "offline, local";
+}
+
+bool isKnownBackend(const std::string& name) {
+    return name == "offline" || name == "local";
+}
+
+std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& settings, Log& log) {
+    std::filesystem::path file;
+    if (!settings.dataFolder.empty()) file = settings.dataFolder / kServicesFileName;
+    std::shared_ptr<ServiceDatabase> db = ServiceDatabase::open(file, log);
+
+    std::string backend = settings.backend;
+    if (backend.empty()) backend = db->setting(kBackendSetting).value_or("offline");
+    if (!isKnownBackend(backend)) {
+        log.warning("services: unknown backend \"" + backend + "\" (known: " + knownBackends() +
+                    "); playing offline");
+        backend = "offline";
+    } else if (!settings.backend.empty()) {
+        std::string err = db->setSetting(kBackendSetting, backend);
+        if (!err.empty()) log.warning("services: the choice of backend was not stored: " + err);
+    }
+
+    StandInSettings stand;
+    stand.local = backend == "local";
+    if (settings.signedIn) {
+        stand.signedIn = *settings.signedIn;
+        std::string err = db->setSetting(kSignedInSetting, stand.signedIn ? "true" : "false");
+        if (!err.empty()) log.warning("services: the sign-in choice was not stored: " + err);
+    } else {
+        stand.signedIn = db->setting(kSignedInSetting).value_or("true") != "false";
+    }
+    stand.cloudBoards = settings.cloudBoards;
+    stand.boardTitles = settings.boardTitles;
+    auto deliveries = std::make_shared<Deliveries>();
+    return std::make_unique<OnlineServices>(makeStandInParts(stand, db, deliveries, log),
+                                            deliveries);
+}
+
+}  // namespace engine
