@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/DevCamera.h"
 #include "app/Driver.h"
 #include "app/Shortcuts.h"
 
@@ -55,13 +56,18 @@ int runWindow(Host& host) {
             std::fprintf(stderr, "rangeday: %s; playing without sound\n", soundError.c_str());
     }
     // The main loop: window events, the shortcuts that press the on-screen
-    // buttons, the game's frame (drawn at its end) and the picture on screen.
+    // buttons (or, under F9, the developer's free-fly camera), the game's
+    // frame (drawn at its end) and the picture on screen.
     Shortcuts shortcuts;
+    DevCamera devCamera;
     auto last = std::chrono::steady_clock::now();
     while (app.pollEvents()) {
-        shortcuts.apply(app.frameEvents(), host.world());
+        devCamera.apply(app.frameEvents(), host.world());
+        if (!devCamera.flying()) shortcuts.apply(app.frameEvents(), host.world());
         auto now = std::chrono::steady_clock::now();
-        host.world().step(std::chrono::duration<double>(now - last).count());
+        double dt = std::chrono::duration<double>(now - last).count();
+        host.world().step(dt);
+        devCamera.fly(host.world(), dt);
         last = now;
         app.present();
     }

@@ -59,7 +59,9 @@ std::vector<std::string_view> Shortcuts::buttonsFor(ShortcutPress press) {
         case ShortcutPress::Aim:
             return {"UI/HUD/Controlls/RightAim", "UI/HUD/Controlls/LeftAim"};
         case ShortcutPress::Menu:
-            return {"UI/HUD/PauseButton"};
+            // One step back each press: out of the options to the pause menu, out of the
+            // pause menu into the stage, and from the stage into the pause menu.
+            return {"UI/OptionPanel/Back", "UI/InGameMenu/Resume", "UI/HUD/PauseButton"};
         case ShortcutPress::None:
             break;
     }

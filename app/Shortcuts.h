@@ -1,6 +1,7 @@
 // The keyboard and mouse shortcuts of the desktop window: W A S D walk (the
 // walking joystick's override while held), Space fires, R reloads, the right
-// mouse button raises or lowers the sights and Escape opens the in-game menu.
+// mouse button raises or lowers the sights and Escape opens the in-game menu
+// (and steps back out of it, through the options panel when that is open).
 // Each press clicks the on-screen button it stands for, so the same handler
 // runs as for a finger on the button.
 #pragma once

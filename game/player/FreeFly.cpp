@@ -39,10 +39,13 @@ void FreeFly::CheckMove(const engine::Input& in, int keyCode, engine::Vec3& delt
 }
 
 void FreeFly::update() {
+    Step(static_cast<float>(world().deltaTime()));
+}
+
+void FreeFly::Step(float dt) {
     auto* in = world().service<engine::Input>();
     if (!in) return;
     engine::Transform& t = gameObject().transform();
-    float dt = static_cast<float>(world().deltaTime());
     if (allowMovement) {
         bool wasMoving = moving;
         engine::Vec3 d{0, 0, 0};

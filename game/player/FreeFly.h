@@ -22,7 +22,11 @@ public:
     static void registerType(engine::TypeBuilder<FreeFly>& t);
 
     void onEnable() override;
+    // Step of the game's frame time.
     void update() override;
+    // The per-frame step for a frame of frameTime seconds: the developer's
+    // camera flies on real time while the stage it looks at is paused.
+    void Step(float frameTime);
 
     float speed() const { return currentSpeed; }
 

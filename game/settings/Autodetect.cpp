@@ -5,11 +5,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/online/CloudSave.h"
+#include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/settings/PrefKeys.h"
 
-int Autodetect::CloudGameStarts(engine::World&) {
-    return 0;
+int Autodetect::CloudGameStarts(engine::World& world) {
+    auto* online = world.service<engine::OnlineServices>();
+    if (!online) return 0;
+    // Until the cloud save has declared the variable, the record has none to read.
+    auto vars = online->cloud().variables();
+    auto it = vars.find("GameStarts");
+    if (it == vars.end()) return 0;
+    const int32_t* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : 0;
 }
 
 void Autodetect::start() {

@@ -9,7 +9,7 @@ public:
     static void registerType(engine::TypeBuilder<Autodetect>&) {}
     void start() override;
 
-    // The cloud record's count of completed first stages; 0 while the game
-    // has no cloud save to ask.
+    // The cloud record's "GameStarts": 5 once a first stage was completed
+    // while signed in; 0 while the record does not hold it.
     static int CloudGameStarts(engine::World& world);
 };

@@ -100,4 +100,26 @@ TEST(Shortcuts, OnTheStageTheyPressTheOnScreenButtons) {
     EXPECT_EQ(g.world().timeScale(), 0.0) << "Escape opens the in-game menu, which pauses";
 }
 
+// Escape walks back out the way the player came: options, pause menu, stage.
+TEST(Shortcuts, EscapeStepsOutOfTheOptionsAndThePauseMenu) {
+    gametest::GameWorld g;
+    gametest::startLevelOne(g);
+    app::Shortcuts s;
+    auto shown = [&](const char* path) { return g.object(path)->activeInHierarchy(); };
+    s.apply({keyEvent(Key::Escape, true)}, g.world());
+    g.frames(1);
+    ASSERT_TRUE(shown("UI/InGameMenu"));
+    ASSERT_TRUE(g.tap("UI/InGameMenu/Options"));
+    ASSERT_TRUE(shown("UI/OptionPanel"));
+    s.apply({keyEvent(Key::Escape, false), keyEvent(Key::Escape, true)}, g.world());
+    g.frames(1);
+    EXPECT_FALSE(shown("UI/OptionPanel"));
+    EXPECT_TRUE(shown("UI/InGameMenu"));
+    EXPECT_EQ(g.world().timeScale(), 0.0);
+    s.apply({keyEvent(Key::Escape, false), keyEvent(Key::Escape, true)}, g.world());
+    g.frames(1);
+    EXPECT_FALSE(shown("UI/InGameMenu"));
+    EXPECT_EQ(g.world().timeScale(), 1.0) << "the stage runs again";
+}
+
 }  // namespace

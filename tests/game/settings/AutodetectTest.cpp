@@ -1,6 +1,8 @@
 // Quality picked from the machine at the menu's start, and the reset that
 // empties the store.
 #include "engine/device/Device.h"
+#include "engine/online/Backends.h"
+#include "engine/online/OnlineServices.h"
 #include "game/settings/Autodetect.h"
 #include "game/settings/Reset.h"
 #include "tests/game/GameTestSupport.h"
@@ -59,6 +61,33 @@ TEST(AutodetectTest, WithoutTheCloudsCountItRunsAtEveryMenuStart) {
         EXPECT_EQ(device->qualityLevel(), 6) << "round " << round;
     }
     EXPECT_EQ(g.prefs().getInt("GameStartsNumber"), 5) << "nothing is stored";
+}
+
+// Both counts set: the player has completed a stage and keeps the level set; one alone is not
+// enough.
+TEST(AutodetectTest, TheCloudsCountAndTheStoredCountTogetherKeepTheLevel) {
+    struct Case {
+        int cloud, stored;
+        int level;
+    };
+    const Case cases[] = {{5, 5, 2}, {5, 0, 6}, {0, 5, 6}};
+    for (const Case& c : cases) {
+        gametest::GameWorld g;
+        auto* online = g.world().addService(engine::makeOnlineServices({}, g.world().log()));
+        engine::CloudSave& cloud = online->cloud();
+        ASSERT_TRUE(cloud.declare({"GameStarts", "GameStarts", engine::CloudVariableType::Int,
+                                   int32_t{0}}));
+        cloud.setInt("GameStarts", c.cloud);
+        g.prefs().setInt("GameStartsNumber", c.stored);
+        auto* device = g.world().service<engine::Device>();
+        ASSERT_TRUE(device->overrideProcessorCount(6));
+        ASSERT_TRUE(device->overrideSystemMemorySize(8000));
+        device->setQualityLevel(2);
+        g.load("MainMenu5");
+        g.frames(1);
+        EXPECT_EQ(Autodetect::CloudGameStarts(g.world()), c.cloud);
+        EXPECT_EQ(device->qualityLevel(), c.level) << c.cloud << " / " << c.stored;
+    }
 }
 
 TEST(ResetTest, ResetPrefsDeletesEveryKeyAndAStageThenReadsZeros) {
