@@ -7,8 +7,10 @@
 
 namespace app {
 
-// Plays host.options().stages stages of "level 1" from the launch scene: walks
-// with the on-screen joystick, looks by touch drags, taps the interface's buttons.
+// Plays host.options().stages stages of the --autoplay --scene stage (started in it, and
+// opened again from the main menu after each), or of "level 1" from the launch
+// scene: walks with the on-screen joystick, looks by touch drags, taps the
+// interface's buttons and tutorial hints.
 // Writes one line per stage and a summary to out, trouble to err. Answers the
 // exit code: 0 when every stage was completed, 1 when one had to be given up.
 int runAutoplay(Host& host, std::ostream& out, std::ostream& err);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <ostream>
+
+#include "app/Autoplay.h"
 #include "app/DevCamera.h"
 #include "app/Driver.h"
 #include "app/Shortcuts.h"
@@ -33,18 +36,46 @@ static engine::DesktopSettings windowSettings(const Options& o, bool hidden) {
     s.width = o.screenWidth;
     s.height = o.screenHeight;
     s.hidden = hidden;
-    // A screenshot waits for nothing; a player's window follows the display.
-    s.vsync = !hidden;
+    // A screenshot waits for nothing; a player's window follows the display
+    // unless --fps says otherwise (0 draws as fast as the machine can).
+    s.vsync = !hidden && o.fps == Options::kFollowDisplay && !o.autoplay;
     return s;
 }
 
-int runWindow(Host& host) {
-    engine::DesktopApp app(host.world());
-    std::string err = app.open(windowSettings(host.options(), false));
+namespace {
+// The window was closed (or Escape pressed) while the bot played.
+struct DemoEnded {};
+}  // namespace
+
+struct Window::Impl {
+    Host& host;
+    engine::DesktopApp app;
+    explicit Impl(Host& h) : host(h), app(h.world()) {}
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(Host& host, std::string* error) {
+    auto impl = std::make_unique<Impl>(host);
+    const Options& o = host.options();
+    engine::DesktopSettings settings = windowSettings(o, false);
+    // The bot's input is its own; the player only watches.
+    settings.feedsInput = !o.autoplay;
+    std::string err = impl->app.open(settings);
     if (!err.empty()) {
-        std::fprintf(stderr, "rangeday: %s\n", err.c_str());
-        return -1;
+        *error = err;
+        return nullptr;
     }
+    // Vsync alone does not hold a software renderer back, so the window is
+    // also paced: at the display's refresh (60 a second where it does not
+    // say), the bot at its own frame time so it plays at real speed.
+    double fps = o.fps;
+    if (o.fps == Options::kFollowDisplay) {
+        double refresh = impl->app.displayRefreshRate();
+        fps = o.autoplay ? 1.0 / o.frameTime : (refresh > 0 ? refresh : 60.0);
+    }
+    impl->app.setFrameRateCap(fps);
     // The player hears the game through the sound device; without one the
     // game plays on silently, as headless.
     if (auto* audio = host.world().service<engine::AudioService>()) {
@@ -55,6 +86,12 @@ int runWindow(Host& host) {
         else
             std::fprintf(stderr, "rangeday: %s; playing without sound\n", soundError.c_str());
     }
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+int Window::play() {
+    engine::DesktopApp& app = impl_->app;
+    engine::World& world = impl_->host.world();
     // The main loop: window events, the shortcuts that press the on-screen
     // buttons (or, under F9, the developer's free-fly camera), the game's
     // frame (drawn at its end) and the picture on screen.
@@ -62,16 +99,57 @@ int runWindow(Host& host) {
     DevCamera devCamera;
     auto last = std::chrono::steady_clock::now();
     while (app.pollEvents()) {
-        devCamera.apply(app.frameEvents(), host.world());
-        if (!devCamera.flying()) shortcuts.apply(app.frameEvents(), host.world());
+        devCamera.apply(app.frameEvents(), world);
+        if (!devCamera.flying()) shortcuts.apply(app.frameEvents(), world);
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
-        host.world().step(dt);
-        devCamera.fly(host.world(), dt);
+        world.step(dt);
+        devCamera.fly(world, dt);
         last = now;
         app.present();
     }
     return 0;
+}
+
+int Window::autoplay(std::ostream& out, std::ostream& err) {
+    engine::DesktopApp& app = impl_->app;
+    Host& host = impl_->host;
+    const Options& o = host.options();
+    int frame = 0;
+    std::string shotError;
+    bool shotTaken = false;
+    host.setFrameRunner([&](double dt) {
+        if (!app.pollEvents()) throw DemoEnded{};
+        for (const engine::InputEvent& e : app.frameEvents())
+            if (e.kind == engine::InputEventKind::KeyDown && e.key == engine::Key::Escape)
+                throw DemoEnded{};
+        ++frame;
+        bool shoot = !o.screenshot.empty() && frame == o.frames;
+        if (shoot) app.captureNextFrame();
+        host.world().step(dt);
+        app.present();
+        if (shoot) {
+            shotError = app.saveCapturedFrame(o.screenshot);
+            shotTaken = true;
+        }
+    });
+    int code = 0;
+    try {
+        code = runAutoplay(host, out, err);
+    } catch (const DemoEnded&) {
+        err << "rangeday: autoplay: the window was closed before the bot finished\n";
+    }
+    host.setFrameRunner({});
+    if (!o.screenshot.empty() && !shotTaken) {
+        err << "rangeday: --screenshot: the bot finished at frame " << frame
+            << ", before frame " << o.frames << "\n";
+        return 1;
+    }
+    if (!shotError.empty()) {
+        err << "rangeday: " << shotError << "\n";
+        return 1;
+    }
+    return code;
 }
 
 int runScreenshot(Host& host) {
@@ -127,9 +205,21 @@ int runScreenshot(Host& host) {
 
 #else
 
-int runWindow(Host&) {
-    std::fprintf(stderr, "rangeday: this build has no desktop front-end\n");
-    return -1;
+struct Window::Impl {};
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(Host&, std::string* error) {
+    *error = "this build has no desktop front-end";
+    return nullptr;
+}
+
+int Window::play() {
+    return 1;
+}
+
+int Window::autoplay(std::ostream&, std::ostream&) {
+    return 1;
 }
 
 int runScreenshot(Host&) {

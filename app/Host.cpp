@@ -1,7 +1,10 @@
 // Puts the engine's services together for the driver, the autoplay bot and the window.
 #include "app/Host.h"
 
+#include <algorithm>
+
 #include "engine/Services.h"
+#include "engine/core/Assets.h"
 #include "engine/online/Backends.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsService.h"
@@ -16,7 +19,9 @@ static engine::WorldSettings settingsFor(const Options& o) {
     // Headless runs (the driver, the autoplay bot) must play the same frames
     // every time, so background loads parse on the frame thread there and
     // proceed in slices; the window reads scene files on another thread.
-    s.parseOffThread = !o.headless && !o.drive && !o.autoplay;
+    // main() settles on headless before the host is made when no window can
+    // be had, so a run that falls back plays the same frames as --headless.
+    s.parseOffThread = !o.headless && !o.drive && !o.autoplay && o.screenshot.empty();
     return s;
 }
 
@@ -61,6 +66,15 @@ std::string Host::start() {
         engine::PreferenceStore::openFile(folder / engine::kPreferenceFileName, world_->log())));
     world_->addService(engine::makeOnlineServices(onlineSettings(folder), world_->log()));
     if (options_.scene.empty()) return world_->loadSceneNow(0);
+    const auto& list = world_->assets().buildList();
+    if (std::none_of(list.begin(), list.end(),
+                     [&](const engine::BuildEntry& e) { return e.name == options_.scene; })) {
+        std::string names;
+        for (const engine::BuildEntry& e : list)
+            names += (names.empty() ? "\"" : ", \"") + e.name + "\"";
+        return "--scene: there is no scene \"" + options_.scene + "\"; the scenes are " +
+               (names.empty() ? "none (" + world_->assets().buildListError() + ")" : names);
+    }
     // A player always passes the main menu, whose first-run step writes the
     // defaults a stage relies on (control scales among them); starting at
     // another scene goes through it for one frame first.

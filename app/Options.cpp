@@ -10,10 +10,30 @@
 namespace app {
 
 const char* usage() {
-    return "usage: rangeday [--headless] [--drive | --autoplay [--stages N]] [--data-dir DIR]\n"
-           "                [--seed N] [--frame-time S] [--screen WxH] [--scene NAME]\n"
-           "                [--screenshot FILE --frames N [--drive FILE]] [--test-scenes LIST]\n"
-           "                [--services offline|local] [--signed-in true|false]\n";
+    return "usage: rangeday [OPTION]...\n"
+           "Plays Range Day in a window; without a display the autoplay bot plays headless.\n"
+           "\n"
+           "  --headless         no window and no sound: the driver or the autoplay bot\n"
+           "  --autoplay         the bot plays \"level 1\" and prints one line per stage;\n"
+           "                     with a display it plays in the window at real speed\n"
+           "  --stages N         autoplay: how many stages to play (default 1)\n"
+           "  --drive            reads driver commands (JSON, one a line) on standard input\n"
+           "  --data-dir DIR     the folder of the player's progress (default: the home folder's)\n"
+           "  --assets DIR       read scenes and data from DIR instead of the build's assets\n"
+           "  --seed N           the random source's seed (default 1)\n"
+           "  --frame-time S     seconds of one headless frame (default 1/60)\n"
+           "  --fps N            window frames a second: 0 uncapped (default: the display's\n"
+           "                     refresh, 60 where it is unknown)\n"
+           "  --screen WxH       the game's screen in pixels (default 1280x720)\n"
+           "  --scene NAME       start at this scene instead of the main menu\n"
+           "  --screenshot FILE  writes a PNG of frame N (with --frames N) in a hidden window;\n"
+           "                     with --autoplay, frame N of the bot's play\n"
+           "  --frames N         the frame --screenshot writes\n"
+           "  --drive FILE       with --screenshot: driver commands to run first\n"
+           "  --test-scenes LIST also open the scenes of LIST (the engine's test scenes)\n"
+           "  --services NAME    outside services: offline or local (default: as stored)\n"
+           "  --signed-in B      with --services local: true or false, the player's sign-in\n"
+           "  --help, -h         this text\n";
 }
 
 template <class T>
@@ -59,6 +79,11 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.help = true;
         } else if (a == "--data-dir") {
             if (!(v = need(i, "--data-dir"))) return std::nullopt;
+            // An empty name would quietly mean the home folder's progress.
+            if (!*v) {
+                *error = "--data-dir needs a folder name, got an empty one";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--assets") {
             if (!(v = need(i, "--assets"))) return std::nullopt;
@@ -100,6 +125,13 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 *error = "--frames needs a whole number of frames, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--fps") {
+            if (!(v = need(i, "--fps"))) return std::nullopt;
+            if (!parseNumber(v, o.fps) || o.fps < 0 || o.fps > 1000) {
+                *error = "--fps needs frames a second from 0 (uncapped) to 1000, got '" +
+                         std::string(v) + "'";
+                return std::nullopt;
+            }
         } else if (a == "--stages") {
             if (!(v = need(i, "--stages"))) return std::nullopt;
             if (!parseNumber(v, o.stages) || o.stages < 1) {
@@ -123,7 +155,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             }
             o.signedIn = b == "true";
         } else {
-            *error = "unknown option '" + std::string(a) + "'";
+            *error = "unknown option '" + std::string(a) + "' (--help lists them)";
             return std::nullopt;
         }
     }
@@ -131,6 +163,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         *error = "--drive and --autoplay cannot be combined";
         return std::nullopt;
     }
+
     return o;
 }
 

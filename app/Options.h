@@ -23,6 +23,10 @@ struct Options {
     std::string driveFile;  // driver commands to run before the screenshot
     int stages = 1;         // autoplay: how many stages to play
     std::string assetsDir;  // empty: the assets folder of the build
+    // Window frames a second: kFollowDisplay caps at the display's refresh,
+    // 0 draws as fast as the machine can (benchmarks), N caps at N.
+    static constexpr int kFollowDisplay = -1;
+    int fps = kFollowDisplay;
     // A list of scenes no player reaches (the engine's test scenes), relative to the
     // assets folder, opened by name after the build list; empty for the game.
     std::string testScenes;
@@ -32,6 +36,7 @@ struct Options {
 
 // Parses argv; on a fault answers nothing and fills error with what is wrong.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string* error);
+// What rangeday takes, one line per option saying what it does.
 const char* usage();
 
 }  // namespace app

@@ -27,10 +27,14 @@ public:
     const std::vector<LogLine>& lines() const { return pending_; }
     // Tests keep stderr quiet.
     void setEcho(bool echo) { echo_ = echo; }
+    // Put before every echoed line, so a program's lines say whose they are
+    // ("rangeday: "). Kept lines do not carry it.
+    void setEchoPrefix(std::string prefix) { echoPrefix_ = std::move(prefix); }
 
 private:
     std::vector<LogLine> pending_;
     bool echo_ = true;
+    std::string echoPrefix_;
 };
 
 // The log of the running engine, for code that has no world at hand.

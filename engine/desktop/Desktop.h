@@ -30,6 +30,15 @@ struct DesktopSettings {
     bool resizable = true;
     // Waits for the display's refresh on present (off for benchmarks).
     bool vsync = true;
+    // At most this many frames a second: present() sleeps until the next
+    // frame is due. 0 (the default, and what benchmarks use) never sleeps.
+    // Software renderers often ignore vsync, and a window drawing as fast as
+    // it can would take every core of the machine.
+    double frameRateCap = 0;
+    // The player's mouse, touches and keys reach the game's Input service.
+    // Off while the autoplay bot plays in the window, so a stray mouse does
+    // not take its place; closing the window still ends the run.
+    bool feedsInput = true;
     // A window that is never shown (screenshots and tests on a display).
     bool hidden = false;
 };
@@ -76,6 +85,9 @@ public:
     // service to the world. Answers an error text, empty on success.
     std::string open(const DesktopSettings& settings = {});
     bool isOpen() const;
+    // The refresh rate of the display the window is on, in frames a second;
+    // 0 when the display does not say.
+    double displayRefreshRate() const;
 
     // Handles the window's pending events and hands them to the world's Input
     // service (see InputFeed.h for how the mouse counts); applies the cursor
@@ -83,8 +95,11 @@ public:
     // the window. The frame's input events are kept until the next call.
     bool pollEvents();
     const std::vector<InputEvent>& frameEvents() const;
-    // Puts the frame the world drew on screen.
+    // Puts the frame the world drew on screen, then waits out the frame-rate
+    // cap, if any.
     void present();
+    // Changes the frame-rate cap of the settings (0: none).
+    void setFrameRateCap(double framesPerSecond);
     // One whole frame: events, the world's step of dt seconds, present.
     // False once the player closed the window.
     bool frame(double dt);

@@ -1,10 +1,13 @@
 // The window, its OpenGL context, the drawing service and the main loop.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/desktop/FramePacer.h"
 #include "engine/desktop/GlRenderer.h"
 #include "engine/desktop/InputFeed.h"
 #include "engine/desktop/SdlEvents.h"
@@ -54,6 +57,8 @@ struct DesktopApp::Impl {
     EventWindow eventWindow;
     std::vector<InputEvent> events;
     InputFeed feed;
+    bool feedsInput = true;
+    FramePacer pacer;
     // What the window last applied of the game's cursor wishes.
     CursorLockMode cursorLock = CursorLockMode::None;
     bool cursorVisible = true;
@@ -155,6 +160,8 @@ std::string DesktopApp::open(const DesktopSettings& s) {
         return "the OpenGL driver lacks " + missing;
     }
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+    m.pacer = FramePacer(s.frameRateCap);
+    m.feedsInput = s.feedsInput;
     m.renderer = std::make_unique<GlRenderer>();
     std::string err = m.renderer->init();
     if (!err.empty()) {
@@ -171,7 +178,7 @@ bool DesktopApp::pollEvents() {
     Impl& m = *impl_;
     m.events.clear();
     if (!m.window) return false;
-    Input* in = m.world.service<Input>();
+    Input* in = m.feedsInput ? m.world.service<Input>() : nullptr;
     if (in) m.applyCursor(*in);
     // The game's screen size can change between frames (the driver, --screen).
     Vec2 screen = Screen::sizeOf(m.world);
@@ -193,8 +200,29 @@ const std::vector<InputEvent>& DesktopApp::frameEvents() const {
     return impl_->events;
 }
 
+void DesktopApp::setFrameRateCap(double framesPerSecond) {
+    impl_->pacer = FramePacer(framesPerSecond);
+}
+
+double DesktopApp::displayRefreshRate() const {
+    SDL_DisplayMode mode;
+    if (!impl_->window || SDL_GetWindowDisplayMode(impl_->window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void DesktopApp::present() {
-    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+    Impl& m = *impl_;
+    if (!m.window) return;
+    SDL_GL_SwapWindow(m.window);
+    if (m.pacer.framesPerSecond() <= 0) return;
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point t) {
+        return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
+    double wake = m.pacer.nextStart(seconds(Clock::now()));
+    std::this_thread::sleep_until(
+        Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(wake))));
 }
 
 bool DesktopApp::frame(double dt) {

@@ -4,8 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/desktop/SoundSynth.h"
 
@@ -13,7 +16,51 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-}
+
+// The sound library behind SDL (ALSA) prints its own lines straight to the
+// standard error while it looks for a device: eight of them on a machine
+// without a sound card, before the game says once that it plays silently.
+// Its output is held back while the device opens, dropped when none opens
+// and passed on when one does.
+class HeldErrorOutput {
+public:
+    HeldErrorOutput() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0 && ::dup2(::fileno(held_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~HeldErrorOutput() { release(false); }
+    HeldErrorOutput(const HeldErrorOutput&) = delete;
+    HeldErrorOutput& operator=(const HeldErrorOutput&) = delete;
+
+    // Gives the standard error back; passOn writes what was held to it.
+    void release(bool passOn) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (passOn) {
+                std::rewind(held_);
+                char buf[512];
+                size_t n = 0;
+                while ((n = std::fread(buf, 1, sizeof buf, held_)) > 0)
+                    std::fwrite(buf, 1, n, stderr);
+            }
+        }
+        if (held_) std::fclose(held_);
+        held_ = nullptr;
+    }
+
+private:
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+}  // namespace
 
 struct SoundDevice::Impl {
     bool open = false;
@@ -37,6 +84,7 @@ bool SoundDevice::isOpen() const {
 std::string SoundDevice::open() {
     Impl& m = *impl_;
     if (m.open) return {};
+    HeldErrorOutput quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("cannot start sound: ") + SDL_GetError();
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
@@ -44,6 +92,7 @@ std::string SoundDevice::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return err;
     }
+    quiet.release(true);
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/prefs/PrefKey.h"
+
 namespace engine {
 
 class Log;
@@ -70,6 +72,39 @@ public:
     // Deleting a key that does not exist does nothing.
     void deleteKey(std::string_view key);
     void deleteAll();
+
+    // The typed calls the game uses: the key's declaration (PrefKey.h) carries the value type, so
+    // prefs.get(pref::XP) is a float and prefs.set(pref::Level, 3.5f) does not compile. The
+    // string calls above stay for the driver and tools, which name keys at run time.
+    template <TypedPrefKey K>
+    typename K::Value get(const K& key) const {
+        using V = typename K::Value;
+        if constexpr (std::is_same_v<V, int32_t>)
+            return getInt(key.name);
+        else if constexpr (std::is_same_v<V, float>)
+            return getFloat(key.name);
+        else
+            return getString(key.name);
+    }
+    template <class K, class V>
+    requires PrefValueFor<K, V>
+    void set(const K& key, const V& value) {
+        using T = typename K::Value;
+        if constexpr (std::is_same_v<T, int32_t>)
+            setInt(key.name, value);
+        else if constexpr (std::is_same_v<T, float>)
+            setFloat(key.name, value);
+        else
+            setString(key.name, std::string_view(value));
+    }
+    template <TypedPrefKey K>
+    bool hasKey(const K& key) const {
+        return hasKey(std::string_view(key.name));
+    }
+    template <TypedPrefKey K>
+    void deleteKey(const K& key) {
+        deleteKey(std::string_view(key.name));
+    }
 
     // Every key with its value, sorted by key (byte order).
     std::vector<PrefEntry> entries() const;

@@ -65,13 +65,13 @@ void AnimationManager::start() {
     if (engine::GameObject* gm = w.findNamed("GameManager"))
         gameManager = gm->getComponent<GameManager>();
     if (cam) mouseLook = cam->gameObject().getComponent<MouseLook>();
-    sens = engine::prefs(w).getFloat(pref::LookSensitivity.name);
+    sens = engine::prefs(w).get(pref::LookSensitivity);
 }
 
 void AnimationManager::update() {
     if (playerAnimator && movement) playerAnimator->setFloat("move", movement->isMoving);
     AimDetection();
-    if (engine::prefs(world()).getInt(pref::AutoSights.name) == 1) Aim();
+    if (engine::prefs(world()).get(pref::AutoSights) == 1) Aim();
 }
 
 void AnimationManager::approachFieldOfView(float target) {
@@ -85,11 +85,11 @@ void AnimationManager::lowerSights() {
     approachFieldOfView(kLoweredFov);
     if (playerAnimator) playerAnimator->setBool("aim", false);
     if (mouseLook)
-        mouseLook->sensitivity = engine::prefs(world()).getFloat(pref::LookSensitivity.name);
+        mouseLook->sensitivity = engine::prefs(world()).get(pref::LookSensitivity);
 }
 
 void AnimationManager::AimDetection() {
-    int autoSights = engine::prefs(world()).getInt(pref::AutoSights.name);
+    int autoSights = engine::prefs(world()).get(pref::AutoSights);
     if (fpsCamera) {
         engine::Transform& cam = fpsCamera->transform();
         aimHit = engine::Physics::raycast(world(), cam.position(), cam.forward(), kLookRayLength,
@@ -109,7 +109,7 @@ void AnimationManager::AimDetection() {
             approachFieldOfView(kSightsFov);
             if (mouseLook)
                 mouseLook->sensitivity =
-                    engine::prefs(world()).getFloat(pref::IronSightSensitivity.name);
+                    engine::prefs(world()).get(pref::IronSightSensitivity);
             return;
         }
         lowerSights();
@@ -125,7 +125,7 @@ void AnimationManager::Aim() {
     approachFieldOfView(aim ? kSightsFov : kLoweredFov);
     if (mouseLook)
         mouseLook->sensitivity =
-            p.getFloat(aim ? pref::IronSightSensitivity.name : pref::LookSensitivity.name);
+            p.get(aim ? pref::IronSightSensitivity : pref::LookSensitivity);
 }
 
 Gun* AnimationManager::theActiveGun() const {

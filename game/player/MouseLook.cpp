@@ -26,7 +26,7 @@ void MouseLook::start() {
     // Whole-number halving: a 1081-pixel screen splits at 540. Taken once.
     int width = static_cast<int>(engine::Screen::sizeOf(w).x);
     halfOfScreen = static_cast<float>(width / 2);
-    sensitivity = engine::prefs(w).getFloat(pref::LookSensitivity.name);
+    sensitivity = engine::prefs(w).get(pref::LookSensitivity);
     if (engine::GameObject* gm = w.findNamed("GameManager"))
         gameManager = gm->getComponent<GameManager>();
 }

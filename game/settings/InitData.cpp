@@ -9,16 +9,16 @@ void InitData::start() {
     engine::PreferenceStore& p = engine::prefs(w);
     // A series in progress keeps its generator across scenes; coming back here ends it.
     if (engine::GameObject* gen = w.findTagged("ChallengeGenerator")) w.destroy(gen);
-    p.setInt(pref::isChallange.name, 0);
-    p.setString(pref::ChoosedGun.name, pref::ChoosedGun.firstRun);
-    p.setInt(pref::RandomSingleScene.name, 0);
+    p.set(pref::isChallange, 0);
+    p.set(pref::ChoosedGun, pref::ChoosedGun.firstRun);
+    p.set(pref::RandomSingleScene, 0);
 
     // A stored 0 cannot be told from a key never written, so both get the default.
     auto defaultFloat = [&](const pref::FloatKey& k) {
-        if (p.getFloat(k.name) == 0.0f) p.setFloat(k.name, k.firstRun);
+        if (p.get(k) == 0.0f) p.set(k, k.firstRun);
     };
     auto defaultInt = [&](const pref::IntKey& k) {
-        if (p.getInt(k.name) == 0) p.setInt(k.name, k.firstRun);
+        if (p.get(k) == 0) p.set(k, k.firstRun);
     };
     defaultFloat(pref::NextLevelXP);
     defaultFloat(pref::PlayerSpread);

@@ -1,23 +1,17 @@
 // Every preference key of the game, declared once with its type and its
-// first-run default (0 where the first run writes none).
+// first-run default (0 where the first run writes none). Code reads and writes
+// through these declarations: prefs.get(pref::XP), prefs.set(pref::Level, 3).
 #pragma once
 
 #include <string>
 
+#include "engine/prefs/PrefKey.h"
+
 namespace pref {
 
-struct IntKey {
-    const char* name;
-    int firstRun = 0;
-};
-struct FloatKey {
-    const char* name;
-    float firstRun = 0;
-};
-struct StringKey {
-    const char* name;
-    const char* firstRun = "";
-};
+using IntKey = engine::PrefKey<int32_t>;
+using FloatKey = engine::PrefKey<float>;
+using StringKey = engine::PrefKey<std::string>;
 
 // Player profile.
 inline constexpr FloatKey XP{"XP"};
@@ -32,9 +26,7 @@ inline constexpr FloatKey TriggerSpeedAbility{"TriggerSpeedAbility", 1.0f};
 inline constexpr FloatKey FireRate{"FireRate", 1.5f};
 inline constexpr IntKey Cases{"Cases"};
 // "Owned" + gun name: greater than 0 once the gun is bought or claimed.
-inline std::string owned(const std::string& gun) {
-    return "Owned" + gun;
-}
+inline constexpr engine::PrefKeyFamily<int32_t> Owned{"Owned", ""};
 inline constexpr IntKey GameStartsNumber{"GameStartsNumber"};
 inline constexpr IntKey CloudSaveFailed{"CloudSaveFailed"};
 
@@ -45,15 +37,12 @@ inline constexpr StringKey ChoosedGun{"ChoosedGun", "Mlock 19"};
 inline constexpr IntKey RandomSingleScene{"RandomSingleScene"};
 inline constexpr StringKey SceneToOpen{"SceneToOpen"};
 
-// Results.
-inline std::string bestScore(const std::string& scene) {
-    return scene + "BestScore";
-}
+// Results. A stage's best rate: scene name + "BestScore".
+inline constexpr engine::PrefKeyFamily<float> BestScore{"", "BestScore"};
 inline constexpr FloatKey StageScore{"StageScore"};
 inline constexpr IntKey ShotsFired{"ShotsFired"};
-inline std::string scoreLevel(int n) {
-    return "ScoreLevel" + std::to_string(n);
-}
+// A series stage's rate: "ScoreLevel" + the stage's number in the series (from 1).
+inline constexpr engine::PrefKeyFamily<float> ScoreLevel{"ScoreLevel", ""};
 inline constexpr FloatKey ChallangeScore{"ChallangeScore"};
 
 // Settings.
@@ -66,12 +55,8 @@ inline constexpr FloatKey IronSightSensitivity{"IronSightSensitivity", 2.0f};
 inline constexpr IntKey AutoSights{"AutoSights", 1};
 
 // The on-screen control layout. Positions: control name + "_X" / "_Y".
-inline std::string posX(const char* control) {
-    return std::string(control) + "_X";
-}
-inline std::string posY(const char* control) {
-    return std::string(control) + "_Y";
-}
+inline constexpr engine::PrefKeyFamily<float> PosX{"", "_X"};
+inline constexpr engine::PrefKeyFamily<float> PosY{"", "_Y"};
 inline constexpr FloatKey FireRightScale{"FireRightScale", 1.0f};
 inline constexpr FloatKey ReloadRightScale{"ReloadRightScale", 1.0f};
 inline constexpr FloatKey FireLeftScale{"FireLeftScale", 1.0f};
@@ -84,5 +69,23 @@ inline constexpr FloatKey AimLeftScale{"AimLeftScale", 1.0f};
 inline constexpr IntKey RightFireButtEnable{"RightFireButtEnable"};
 inline constexpr IntKey RightReloadButtEnable{"RightReloadButtEnable"};
 inline constexpr IntKey RightAimButtEnable{"RightAimButtEnable"};
+
+// The names the keys built from parts had before they were typed; code not yet moved to the
+// typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.
+inline std::string owned(const std::string& gun) {
+    return Owned(gun).name;
+}
+inline std::string bestScore(const std::string& scene) {
+    return BestScore(scene).name;
+}
+inline std::string scoreLevel(int n) {
+    return ScoreLevel(n).name;
+}
+inline std::string posX(const char* control) {
+    return PosX(control).name;
+}
+inline std::string posY(const char* control) {
+    return PosY(control).name;
+}
 
 }  // namespace pref

@@ -203,6 +203,13 @@ void Gun::Reload() {
     playerAnimator->setBool("Reloading", true);
 }
 
+namespace {
+void clearDisplayFlag(engine::World& w) {
+    if (GameObject* gm = w.findTagged("GameManager"))
+        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
+}
+}  // namespace
+
 void Gun::AddAmmo() {
     if (playerAnimator) {
         playerAnimator->setBool("HipLastShot", false);
@@ -212,18 +219,13 @@ void Gun::AddAmmo() {
     // The cartridges left in the old magazine go with it.
     ammoInMag = magCapacity;
     if (playerController) --playerController->equipedMags;
+    // The fresh magazine shows at once, not only after the next shot.
+    clearDisplayFlag(world());
 }
 
 void Gun::BrassEject() {
     if (brassEject) brassEject->Play();
 }
-
-namespace {
-void clearDisplayFlag(engine::World& w) {
-    if (GameObject* gm = w.findTagged("GameManager"))
-        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
-}
-}  // namespace
 
 void Gun::ScoreAndXP() {
     GameObject* struck = targetHit ? targetHit->object() : nullptr;
@@ -236,7 +238,7 @@ void Gun::ScoreAndXP() {
     clearDisplayFlag(world());
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
-    engine::prefs(world()).setFloat(pref::XP.name, playerController->xp);
+    engine::prefs(world()).set(pref::XP, playerController->xp);
     clearDisplayFlag(world());
     // The cloud save learns of the experience through its own component once it is part of the
     // game.

@@ -1,5 +1,6 @@
-// The stage's button handlers: fire and reload requests that the gun
-// consumes, the aim toggle, and the shooter-ready button.
+// The stage's and the menus' button handlers, by the names the scenes bind:
+// fire and reload requests that the gun consumes, the aim toggle, the
+// shooter-ready button, the stage end, skill points and menu navigation.
 #pragma once
 
 #include "engine/core/Registry.h"
@@ -40,7 +41,4 @@ public:
     void CloseInGameMenu();
     void ResumeGame();
     void InGameOptions();
-
-private:
-    void ShowChallangeScore();
 };

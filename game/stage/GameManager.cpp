@@ -1,16 +1,16 @@
-// The stage bootstrap, the HUD refresh and the false start.
+// The stage bootstrap as a list of steps, the HUD refresh and the false start; the work is in
+// StageWiring, ControlLayout and HudWriter.
 #include "game/stage/GameManager.h"
 
-#include <cmath>
-
-#include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/Gun.h"
+#include "game/stage/ControlLayout.h"
+#include "game/stage/HudWriter.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageWiring.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -66,120 +66,36 @@ void GameManager::registerType(engine::TypeBuilder<GameManager>& t) {
 }
 
 using lookup::child;
-using lookup::componentOf;
+
+GameManager* GameManager::of(engine::World& w) {
+    return lookup::componentOf<GameManager>(w.findNamed("GameManager"));
+}
 
 void GameManager::start() {
-    engine::World& w = world();
-    engine::PreferenceStore& prefs = engine::prefs(w);
-
-    // 1. Outside a series the persistent challenge generator stays out of the way.
-    if (prefs.getInt(pref::isChallange.name) == 0) {
-        GameObject* gen = w.findTagged("ChallengeGenerator");
-        if (gen && gen->activeSelf()) gen->setActive(false);
-    }
-    // 2. Audio levels.
-    if (gameSound) {
-        gameSound->setFloat("GameSound", prefs.getFloat(pref::GameSound.name));
-        gameSound->setFloat("MusicVolume", prefs.getFloat(pref::MusicVolume.name));
-        gameSound->setFloat("MasterVolume", prefs.getFloat(pref::MasterVolume.name));
-    }
-    // 3, 4.
-    playerController = componentOf<PlayerController>(w.findTagged("Player"));
-    timer = componentOf<Timer>(w.findNamed("StartPosition"));
-    movement = componentOf<Movement>(w.findNamed("Player"));
-    UI = w.findNamed("UI");
-    HUD = child(UI.get(), "HUD");
-    guns = w.findTagged("Guns");
-    // 5.
-    GetChoosedGun(prefs.getString(pref::ChoosedGun.name));
-    // 6. Panels, texts, sliders and controls.
-    scorePanel = child(UI.get(), "ScorePanel");
-    statsPanel = child(UI.get(), "StatsPanel");
-    stagePoints = componentOf<engine::Text>(child(scorePanel.get(), "StagePoints"));
-    bestScore = componentOf<engine::Text>(child(scorePanel.get(), "BestScore"));
-    overalScore = componentOf<engine::Text>(child(scorePanel.get(), "OveralScore"));
-    stageScore = componentOf<engine::Text>(child(scorePanel.get(), "StageScore"));
-    shotsFired = componentOf<engine::Text>(child(scorePanel.get(), "ShotsFired"));
-    finalTime = componentOf<engine::Text>(child(scorePanel.get(), "StageTime"));
-    xpSlider = componentOf<engine::Slider>(child(statsPanel.get(), "XPSlider"));
-    plusButtons = child(statsPanel.get(), "Buttons");
-    pointsAvailaibe = child(statsPanel.get(), "PointsAvailaible");
-    pointsNumberText = componentOf<engine::Text>(child(pointsAvailaibe.get(), "PointsNumberText"));
-    aimText = componentOf<engine::Text>(child(statsPanel.get(), "AimDisplayValue"));
-    realoadText = componentOf<engine::Text>(child(statsPanel.get(), "ReloadingDisplayValue"));
-    runText = componentOf<engine::Text>(child(statsPanel.get(), "RunningDisplayValue"));
-    speedVal = componentOf<engine::Text>(child(statsPanel.get(), "TriggerSpeed"));
-    gameScore = componentOf<engine::Text>(child(HUD.get(), "GameScore"));
-    LevelHudText = componentOf<engine::Text>(child(HUD.get(), "LevelHudText"));
-    timeText = componentOf<engine::Text>(child(HUD.get(), "TimeText"));
-    magsText = componentOf<engine::Text>(child(HUD.get(), "MagsText"));
-    xpSliderHUD = componentOf<engine::Slider>(child(HUD.get(), "XPSliderHUD"));
-    indicators = child(HUD.get(), "Indicators");
-    controlls = child(HUD.get(), "Controlls");
-    rightFire = child(controlls.get(), "FireButtonR");
-    leftFire = child(controlls.get(), "FireButtonL");
-    rightReload = child(controlls.get(), "ReloadButtonR");
-    leftReload = child(controlls.get(), "ReloadButtonL");
-    joystick = child(controlls.get(), "RunJoystick");
-    joyHanlde = child(joystick.get(), "Handle");
-    aimLeft = child(controlls.get(), "LeftAim");
-    aimRight = child(controlls.get(), "RightAim");
-    aimUIButtonL = w.findNamed("LeftAim");
-    aimUIButtonR = w.findNamed("RightAim");
-    // 7. Experience bars, as the profile holds them now.
-    if (playerController) {
-        for (engine::Slider* s : {xpSlider.get(), xpSliderHUD.get()}) {
-            if (!s) continue;
-            s->setMinValue(playerController->lastLevelXP);
-            s->setMaxValue(playerController->nextLevelXp);
-        }
-    }
-    // 8. Saved control positions; (0, 0) stands for never saved.
-    struct Placed {
-        const char* control;
-        Ref<GameObject> object;
-    };
-    const Placed placed[] = {{"RightFire", rightFire}, {"RightReload", rightReload},
-                             {"LeftFire", leftFire},   {"LeftReload", leftReload},
-                             {"Joystick", joystick},   {"LeftAim", aimLeft},
-                             {"RightAim", aimRight}};
-    for (const Placed& p : placed) {
-        float x = prefs.getFloat(pref::posX(p.control));
-        float y = prefs.getFloat(pref::posY(p.control));
-        if ((x != 0 || y != 0) && p.object) {
-            engine::Transform& t = p.object->transform();
-            t.setPosition({x, y, t.position().z});
-        }
-    }
-    // 9. Right-hand control visibility.
-    int rightAim = prefs.getInt(pref::RightAimButtEnable.name);
-    if (aimRight) aimRight->setActive(rightAim == 2);
-    if (rightReload) rightReload->setActive(prefs.getInt(pref::RightReloadButtEnable.name) != 1);
-    if (rightFire) rightFire->setActive(prefs.getInt(pref::RightFireButtEnable.name) != 1);
-    // 10. Saved control scales.
-    struct Scaled {
-        const pref::FloatKey& key;
-        Ref<GameObject> object;
-    };
-    const Scaled scaled[] = {
-        {pref::FireRightScale, rightFire}, {pref::ReloadRightScale, rightReload},
-        {pref::FireLeftScale, leftFire},   {pref::ReloadLeftScale, leftReload},
-        {pref::JoystickScale, joystick},   {pref::HandleScale, joyHanlde},
-        {pref::AimLeftScale, aimLeft},     {pref::AimRightScale, aimRight}};
-    for (const Scaled& s : scaled) {
-        float v = prefs.getFloat(s.key.name);
-        if (s.object) s.object->transform().setLocalScale({v, v, 0});
-    }
-    // 11. Automatic sights.
-    int autoSights = prefs.getInt(pref::AutoSights.name);
-    if (autoSights == 1 && aimUIButtonL) {
-        if (aimUIButtonR) aimUIButtonR->setActive(rightAim == 2);
-    } else if (autoSights == 2 && aimUIButtonL) {
-        aimUIButtonL->setActive(false);
-        if (aimUIButtonR) aimUIButtonR->setActive(false);
-    }
-    // 12. Active gun.
+    engine::PreferenceStore& prefs = engine::prefs(world());
+    keepChallengeGeneratorForSeries(prefs);
+    applyAudioLevels(prefs);
+    StageWiring wiring(*this);
+    wiring.findPartners();
+    GetChoosedGun(prefs.get(pref::ChoosedGun));
+    wiring.findInterface();
+    HudWriter(*this).setExperienceRanges();
+    ControlLayout(*this, prefs).apply();
     GetActiveGun();
+}
+
+void GameManager::keepChallengeGeneratorForSeries(engine::PreferenceStore& prefs) {
+    // Outside a series the persistent challenge generator stays out of the way.
+    if (prefs.get(pref::isChallange) != 0) return;
+    GameObject* gen = world().findTagged("ChallengeGenerator");
+    if (gen && gen->activeSelf()) gen->setActive(false);
+}
+
+void GameManager::applyAudioLevels(engine::PreferenceStore& prefs) {
+    if (!gameSound) return;
+    gameSound->setFloat("GameSound", prefs.get(pref::GameSound));
+    gameSound->setFloat("MusicVolume", prefs.get(pref::MusicVolume));
+    gameSound->setFloat("MasterVolume", prefs.get(pref::MasterVolume));
 }
 
 std::string GameManager::GetActiveGun() {
@@ -227,78 +143,14 @@ engine::Routine GameManager::RestartScene(int sec) {
 }
 
 void GameManager::update() {
-    UpdateHUD();
-    if (statsPanel && statsPanel->activeInHierarchy()) UpdateStatsPanel();
-    if (scorePanel && scorePanel->activeInHierarchy()) UpdateScorePanel();
+    HudWriter hud(*this);
+    hud.refreshHud();
+    if (statsPanel && statsPanel->activeInHierarchy()) hud.refreshStatsPanel();
+    if (scorePanel && scorePanel->activeInHierarchy()) hud.refreshScorePanel();
 }
 
 std::string GameManager::UpdateAmmo() {
-    std::string name = GetActiveGun();
-    Gun* gun = nullptr;
-    if (guns)
-        if (engine::Transform* c = guns->transform().find(name))
-            gun = c->gameObject().getComponent<Gun>();
-    int mags = playerController ? playerController->equipedMags : 0;
-    return engine::formatInt(gun ? gun->ammoInMag : 0) + "/" + engine::formatInt(mags);
-}
-
-void GameManager::UpdateHUD() {
-    if (!HUD || !HUD->activeSelf()) return;
-    if (!updated && playerController) {
-        for (engine::Slider* s : {xpSlider.get(), xpSliderHUD.get()}) {
-            if (!s) continue;
-            s->setMinValue(playerController->lastLevelXP);
-            s->setMaxValue(playerController->nextLevelXp);
-        }
-        if (gameScore) gameScore->text = engine::formatInt(playerController->score);
-        if (xpSliderHUD) xpSliderHUD->setValue(playerController->xp);
-        if (LevelHudText) LevelHudText->text = engine::formatInt(playerController->level);
-        if (magsText) magsText->text = UpdateAmmo();
-        Gun* gun = activeGun ? activeGun->getComponent<Gun>() : nullptr;
-        if (indicators) {
-            if (GameObject* a = child(indicators.get(), "AutoAim"))
-                a->setActive(gun && gun->autoAimEnabled);
-            if (GameObject* d = child(indicators.get(), "DoublePoints"))
-                d->setActive(gun && gun->doubleScore);
-            if (GameObject* s = child(indicators.get(), "StopTime"))
-                s->setActive(timer && !timer->TimeCanRun);
-        }
-        updated = true;
-    }
-    if (timeText && timer) timeText->text = timer->min + ":" + timer->sec;
-}
-
-void GameManager::UpdateStatsPanel() {
-    if (!statsPanel || !statsPanel->activeInHierarchy() || !playerController) return;
-    PlayerController& p = *playerController;
-    if (xpSlider) xpSlider->setValue(p.xp);
-    if (aimText) aimText->text = engine::formatGeneral(p.aimAbility);
-    if (realoadText) realoadText->text = engine::formatGeneral(p.reloadingAbility);
-    if (runText) runText->text = engine::formatGeneral(p.runningAbility);
-    if (pointsNumberText) pointsNumberText->text = engine::formatInt(p.skillPoints);
-    if (speedVal) speedVal->text = engine::formatGeneral(p.triggerSpeedAbility);
-    bool any = p.skillPoints >= 1;
-    if (pointsAvailaibe) pointsAvailaibe->setActive(any);
-    if (plusButtons) plusButtons->setActive(any);
-}
-
-void GameManager::UpdateScorePanel() {
-    if (!scorePanel || !scorePanel->activeSelf()) return;
-    engine::PreferenceStore& prefs = engine::prefs(world());
-    if (stagePoints && playerController)
-        stagePoints->text = engine::formatInt(playerController->score);
-    if (bestScore)
-        bestScore->text =
-            engine::formatFixed2(prefs.getFloat(pref::bestScore(world().activeScene().name())));
-    if (stageScore) stageScore->text = engine::formatFixed2(prefs.getFloat(pref::StageScore.name));
-    if (shotsFired) shotsFired->text = engine::formatInt(prefs.getInt(pref::ShotsFired.name));
-    if (finalTime && timer) finalTime->text = timer->min + ":" + timer->sec;
-    if (overalScore) {
-        if (prefs.getInt(pref::isChallange.name) == 1)
-            overalScore->text = engine::formatFixed2(prefs.getFloat(pref::ChallangeScore.name));
-        else
-            overalScore->gameObject().setActive(false);
-    }
+    return HudWriter(*this).ammoText();
 }
 
 RD_REGISTER_COMPONENT(GameManager)

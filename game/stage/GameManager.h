@@ -10,6 +10,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class PreferenceStore;
+}
 class PlayerController;
 class Timer;
 class Movement;
@@ -64,6 +67,8 @@ public:
     bool updated = false;
 
     static void registerType(engine::TypeBuilder<GameManager>& t);
+    // The stage controller: the one on the object named "GameManager", or null outside a stage.
+    static GameManager* of(engine::World& w);
 
     // The name of the gun in the player's hands: the last active child of the gun holder.
     std::string GetActiveGun();
@@ -79,8 +84,7 @@ public:
     std::string UpdateAmmo();
 
 private:
+    void keepChallengeGeneratorForSeries(engine::PreferenceStore& prefs);
+    void applyAudioLevels(engine::PreferenceStore& prefs);
     void GetChoosedGun(const std::string& gunName);
-    void UpdateHUD();
-    void UpdateStatsPanel();
-    void UpdateScorePanel();
 };

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/PrefKeys.h"
+#include "game/settings/ShowHint.h"
 #include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/Timer.h"
@@ -48,16 +49,16 @@ void PlayerController::start() {
     if (GameObject* sp = w.findTagged("StartPosition")) timer = sp->getComponent<Timer>();
 
     engine::PreferenceStore& p = engine::prefs(w);
-    playerSpread = p.getFloat(pref::PlayerSpread.name);
-    aimAbility = p.getFloat(pref::AimAbility.name);
-    runningAbility = p.getFloat(pref::RunningAbility.name);
-    movementSpeed = p.getFloat(pref::MovementSpeed.name);
-    triggerSpeedAbility = p.getFloat(pref::TriggerSpeedAbility.name);
-    fireRate = p.getFloat(pref::FireRate.name);
-    level = p.getInt(pref::Level.name);
-    nextLevelXp = p.getFloat(pref::NextLevelXP.name);
-    xp = p.getFloat(pref::XP.name);
-    skillPoints = p.getInt(pref::SkillPoints.name);
+    playerSpread = p.get(pref::PlayerSpread);
+    aimAbility = p.get(pref::AimAbility);
+    runningAbility = p.get(pref::RunningAbility);
+    movementSpeed = p.get(pref::MovementSpeed);
+    triggerSpeedAbility = p.get(pref::TriggerSpeedAbility);
+    fireRate = p.get(pref::FireRate);
+    level = p.get(pref::Level);
+    nextLevelXp = p.get(pref::NextLevelXP);
+    xp = p.get(pref::XP);
+    skillPoints = p.get(pref::SkillPoints);
 
     // The stage bootstrap may already have hidden the generator; the creation
     // step took it while it was still visible.
@@ -89,24 +90,12 @@ void PlayerController::LevelProgress() {
     // The cloud save learns of the new level through its own component once
     // it is part of the game; without it the level-up still happens here.
     engine::PreferenceStore& p = engine::prefs(world());
-    p.setInt(pref::Level.name, level);
-    p.setInt(pref::SkillPoints.name, skillPoints);
-    p.setFloat(pref::NextLevelXP.name, nextLevelXp);
+    p.set(pref::Level, level);
+    p.set(pref::SkillPoints, skillPoints);
+    p.set(pref::NextLevelXP, nextLevelXp);
     if (GameObject* gm = world().findTagged("GameManager"))
         if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
 }
-
-namespace {
-// Calls a registered operation of a component type by name, for the parts of
-// the stage whose components may not be in every scene.
-void callOp(GameObject& o, const char* type, const char* op) {
-    const engine::TypeInfo* t = engine::Registry::instance().find(type);
-    if (!t) return;
-    engine::Component* c = o.getComponent(*t);
-    const engine::OpInfo* info = c ? c->type()->op(op) : nullptr;
-    if (info) info->call(*c, nullptr, nullptr);
-}
-}  // namespace
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
     GameObject& volume = other.gameObject();
@@ -118,7 +107,8 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(false);
         if (endRunButton) endRunButton->setActive(true);
     }
-    if (volume.compareTag("Tutorial")) callOp(volume, "ShowHint", "ShowTutorial");
+    if (volume.compareTag("Tutorial"))
+        if (auto* hints = volume.getComponent<ShowHint>()) hints->ShowTutorial();
     if (volume.compareTag("Popper"))
         if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Up();
 }

@@ -1,6 +1,7 @@
 // The autoplay bot as a separate process: three stages played through the player's inputs.
 #include <regex>
 
+#include "tests/app/DisplaySupport.h"
 #include "tests/app/DriverSession.h"
 
 namespace {
@@ -10,8 +11,11 @@ struct BotRun {
     int exitCode = -1;
 };
 
-BotRun runBot(const std::filesystem::path& dir, const std::string& extra) {
-    std::string cmd = std::string(RD_BINARY_DIR) + "/rangeday --headless --autoplay --data-dir '" +
+// rangeday with the data folder dir; mode is how it is asked to play.
+BotRun runBot(const std::filesystem::path& dir, const std::string& extra,
+              const std::string& mode = "--headless --autoplay", const std::string& env = "") {
+    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 " +
+                      std::string(RD_BINARY_DIR) + "/rangeday " + mode + " --data-dir '" +
                       dir.string() + "' " + extra + " 2> '" + (dir / "bot_stderr.txt").string() +
                       "'";
     BotRun run;
@@ -69,10 +73,10 @@ TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
         std::ifstream f(scene);
         text.assign(std::istreambuf_iterator<char>(f), {});
     }
-    const std::string from = R"("name": "LastFiringStage")";
+    const std::string from = R"("tag": "LastFiringStage")";
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), R"("name": "Nowhere")");
+    text.replace(at, from.size(), R"("tag": "FiringStage")");
     std::ofstream(scene) << text;
 
     BotRun run = runBot(dir, "--stages 2 --assets '" + assets.string() + "'");
@@ -85,6 +89,71 @@ TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
               std::string::npos)
         << err;
     std::filesystem::remove_all(dir);
+}
+
+std::string stderrOf(const std::filesystem::path& dir) {
+    std::ifstream e(dir / "bot_stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(e), {});
+}
+
+// A plain launch on a machine without a display falls back to the bot; it
+// must play exactly the frames an explicit headless run plays, whatever the
+// machine's load (the scene files are then read on the frame thread).
+TEST(AutoplayTest, APlainLaunchWithoutADisplayPlaysAsHeadlessDoes) {
+    for (const char* seed : {"3", "11"}) {
+        SCOPED_TRACE(seed);
+        auto plainDir = apptest::freshDataDir("fallback_plain");
+        auto headlessDir = apptest::freshDataDir("fallback_headless");
+        BotRun plain = runBot(plainDir, std::string("--seed ") + seed, "",
+                              "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
+        BotRun headless = runBot(headlessDir, std::string("--seed ") + seed);
+        EXPECT_EQ(plain.exitCode, 0);
+        EXPECT_EQ(headless.exitCode, 0);
+        ASSERT_EQ(plain.lines.size(), 2u) << stderrOf(plainDir);
+        EXPECT_EQ(plain.lines, headless.lines);
+        EXPECT_NE(stderrOf(plainDir).find("going on headless"), std::string::npos);
+        std::filesystem::remove_all(plainDir);
+        std::filesystem::remove_all(headlessDir);
+    }
+}
+
+// With a display the bot plays in the window: the same lines as headless, a
+// picture of its view in the middle of the stage, and one line (not the sound
+// library's own) when no sound device opens.
+TEST(AutoplayTest, WithADisplayTheBotPlaysInTheWindowAndEnds) {
+    if (!apptest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    ASSERT_EQ(apptest::startDisplay(), "");
+    auto windowDir = apptest::freshDataDir("demo_window");
+    auto headlessDir = apptest::freshDataDir("demo_headless");
+    std::string shot = (windowDir / "mid.png").string();
+    // A sound device that is not there, so the sound library has something to say.
+    BotRun window =
+        runBot(windowDir, "--seed 5 --fps 0 --screenshot '" + shot + "' --frames 400", "--autoplay",
+               "SDL_AUDIODRIVER=alsa AUDIODEV=rangeday_no_such_device");
+    BotRun headless = runBot(headlessDir, "--seed 5");
+    std::string errors = stderrOf(windowDir);
+    EXPECT_EQ(window.exitCode, 0) << errors;
+    ASSERT_EQ(window.lines.size(), 2u) << errors;
+    EXPECT_EQ(window.lines, headless.lines);
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+    size_t silent = errors.find("playing without sound");
+    if (silent != std::string::npos) {
+        EXPECT_EQ(errors.find("playing without sound", silent + 1), std::string::npos) << errors;
+    }
+
+    apptest::Picture p;
+    std::string err;
+    ASSERT_TRUE(apptest::readPng(shot, &p, &err)) << err;
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    // The stage seen from the player's eyes: the sky above the range's
+    // ground, the HUD's bar on top (the menus show none of these).
+    const uint8_t* sky = p.at(640, 150);
+    const uint8_t* ground = p.at(100, 690);
+    EXPECT_GT(sky[2], sky[0] + 40) << "blue sky";
+    EXPECT_GT(ground[0], ground[2] + 40) << "brown ground";
+    std::filesystem::remove_all(windowDir);
+    std::filesystem::remove_all(headlessDir);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(Hud, TheFirstFrameShowsTheStoredProfileAndTheChosenGun) {
     }
 }
 
-TEST_F(Hud, AReloadLeavesTheAmmunitionAsItWasUntilTheNextShot) {
+TEST_F(Hud, AReloadShowsTheFreshMagazineInTheNextFrame) {
     shootAt(kGround);
     g.frames(1);
     ASSERT_EQ(text("UI/HUD/MagsText"), "14/30");
@@ -72,7 +72,8 @@ TEST_F(Hud, AReloadLeavesTheAmmunitionAsItWasUntilTheNextShot) {
     g.seconds(2.5);  // the whole reload animation
     ASSERT_EQ(gun()->ammoInMag, 15);
     ASSERT_EQ(profile()->equipedMags, 29);
-    EXPECT_EQ(text("UI/HUD/MagsText"), "14/30") << "a reload asks for no redraw";
+    g.frames(1);
+    EXPECT_EQ(text("UI/HUD/MagsText"), "15/29") << "rounds in the magazine / spare magazines";
     shootAt(kGround);
     g.frames(1);
     EXPECT_EQ(text("UI/HUD/MagsText"), "14/29");

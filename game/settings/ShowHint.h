@@ -1,0 +1,26 @@
+// A tutorial volume's hints: shown one after another, each pausing the game
+// until the player taps.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Registry.h"
+
+class ShowHint : public engine::Component {
+public:
+    // The hint panels, in the order they are shown.
+    std::vector<engine::Ref<engine::GameObject>> hint;
+
+    static void registerType(engine::TypeBuilder<ShowHint>& t);
+
+    // Shows the next hint and stops game time until it is tapped away.
+    void ShowTutorial();
+    void update() override;
+
+    // Whether a hint is on screen, waiting for a tap.
+    bool showing() const { return active; }
+
+private:
+    int viewedHint = 0;
+    bool active = false;
+};

@@ -1,0 +1,90 @@
+// Scene changes and panels of the menus; game time resumes whenever the player leaves a stage.
+#include "game/stage/MenuNavigation.h"
+
+#include "engine/core/World.h"
+#include "engine/device/Application.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
+#include "game/common/OptionalPartners.h"
+#include "game/settings/PrefKeys.h"
+
+using engine::GameObject;
+using partners::callIfPresent;
+
+namespace {
+GameObject* uiChild(engine::World& w, const char* name) {
+    return lookup::child(w.findNamed("UI"), name);
+}
+void show(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+void MenuNavigation::newGame() {
+    engine::PreferenceStore& prefs = engine::prefs(w_);
+    if (prefs.get(pref::GameStartsNumber) < 1) {
+        partners::openTutorial(w_);
+        return;
+    }
+    prefs.set(pref::isChallange, 1);
+    prefs.set(pref::ActualLevel, 1);
+    w_.loadScene("ChooseWeapon");
+}
+
+void MenuNavigation::chooseStage() {
+    engine::PreferenceStore& prefs = engine::prefs(w_);
+    if (prefs.get(pref::GameStartsNumber) < 1) {
+        partners::openTutorial(w_);
+        return;
+    }
+    if (prefs.get(pref::isChallange) == 1)
+        backToMenu();
+    else
+        w_.loadScene("ChooseStage");
+}
+
+void MenuNavigation::options() {
+    w_.loadScene("Options");
+}
+
+void MenuNavigation::backToMenu() {
+    callIfPresent(w_, "AdsManager", "AdsManager", "ShowStandardAdd");
+    w_.loadScene("MainMenu5");
+    w_.setTimeScale(1);
+}
+
+void MenuNavigation::exitGame() {
+    if (auto* app = w_.service<engine::Application>()) app->quit();
+}
+
+void MenuNavigation::showOfflineResults() {
+    callIfPresent(w_, "OfflineResults", "OfflineResults", "ShowOfflineResults");
+}
+
+void MenuNavigation::hideOfflineResults() {
+    callIfPresent(w_, "OfflineResults", "OfflineResults", "HideOfflineResults");
+}
+
+void MenuNavigation::showLeaderBoard() {
+    callIfPresent(w_, "PlayService", "SaveSyncService", "ShowLeaderBoard");
+}
+
+void MenuNavigation::openInGameMenu() {
+    show(uiChild(w_, "InGameMenu"), true);
+    w_.setTimeScale(0);
+}
+
+void MenuNavigation::closeInGameMenu() {
+    show(uiChild(w_, "InGameMenu"), false);
+    w_.setTimeScale(1);
+}
+
+void MenuNavigation::resumeGame() {
+    w_.setTimeScale(1);
+    show(uiChild(w_, "InGameMenu"), false);
+}
+
+void MenuNavigation::inGameOptions() {
+    show(uiChild(w_, "InGameMenu"), false);
+    show(uiChild(w_, "OptionPanel"), true);
+}

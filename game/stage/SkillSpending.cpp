@@ -1,0 +1,73 @@
+// Abilities bought with skill points, stored at once and sent to the cloud save.
+#include "game/stage/SkillSpending.h"
+
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
+#include "game/common/OptionalPartners.h"
+#include "game/player/Movement.h"
+#include "game/settings/PrefKeys.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/PlayerController.h"
+
+using partners::cloud;
+
+SkillSpending::SkillSpending(engine::World& w)
+    : w_(w), profile_(lookup::componentOf<PlayerController>(w.findNamed("Player"))) {}
+
+void SkillSpending::aim() {
+    if (!profile_) return;
+    PlayerController& p = *profile_;
+    engine::PreferenceStore& prefs = engine::prefs(w_);
+    --p.skillPoints;
+    p.aimAbility += 1;
+    prefs.set(pref::SkillPoints, p.skillPoints);
+    cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
+    // The gain shrinks as the level grows.
+    float a = p.aimAbility / static_cast<float>(p.level) / -400.0f;
+    p.playerSpread += a;
+    Movement* m = p.getComponent<Movement>();
+    if (m) m->movementSpreadMultiplier += a;
+    if (p.playerSpread < 0) p.playerSpread = 0;
+    if (m && m->movementSpreadMultiplier < 0) m->movementSpreadMultiplier = 0;
+    prefs.set(pref::PlayerSpread, p.playerSpread);
+    prefs.set(pref::AimAbility, p.aimAbility);
+    cloud(w_, "UpdateAimAb", engine::Value(p.aimAbility));
+    cloud(w_, "UpdateSpread", engine::Value(p.playerSpread));
+}
+
+void SkillSpending::running() {
+    if (!profile_) return;
+    PlayerController& p = *profile_;
+    engine::PreferenceStore& prefs = engine::prefs(w_);
+    GameManager* gm = GameManager::of(w_);
+    if (!(gm && gm->TrainingRange)) {
+        --p.skillPoints;
+        p.runningAbility += 1;
+        p.movementSpeed += p.runningAbility / 150.0f;
+        prefs.set(pref::SkillPoints, p.skillPoints);
+        prefs.set(pref::RunningAbility, p.runningAbility);
+        prefs.set(pref::MovementSpeed, p.movementSpeed);
+        cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
+        cloud(w_, "UpdateRunAb", engine::Value(p.runningAbility));
+        cloud(w_, "UpdateMovementSpeed", engine::Value(p.movementSpeed));
+    }
+    prefs.set(pref::RunningAbility, p.runningAbility);
+    prefs.set(pref::MovementSpeed, p.movementSpeed);
+}
+
+void SkillSpending::triggerSpeed() {
+    if (!profile_) return;
+    PlayerController& p = *profile_;
+    engine::PreferenceStore& prefs = engine::prefs(w_);
+    --p.skillPoints;
+    p.triggerSpeedAbility += 1;
+    p.fireRate = p.fireRate + p.triggerSpeedAbility / 150.0f;
+    if (p.fireRate >= 3) p.fireRate = 3;
+    prefs.set(pref::SkillPoints, p.skillPoints);
+    prefs.set(pref::TriggerSpeedAbility, p.triggerSpeedAbility);
+    prefs.set(pref::FireRate, p.fireRate);
+    cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
+    cloud(w_, "UpdateTriggerSpDAb", engine::Value(p.triggerSpeedAbility));
+    cloud(w_, "UpdateFireRate", engine::Value(p.fireRate));
+}

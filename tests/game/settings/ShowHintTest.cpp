@@ -1,0 +1,105 @@
+// Tutorial hints: each tap takes one away and shows the next, the game stays
+// paused until the last is gone, and a finished volume teaches nothing more.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/settings/ShowHint.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+class ShowHintTest : public ::testing::Test {
+protected:
+    // A volume with n hint panels, hidden until their turn.
+    ShowHint* volumeWith(int n) {
+        GameObject* volume = g.world().createObject("Tutorial volume");
+        auto* hints = volume->addComponent<ShowHint>();
+        for (int i = 0; i < n; ++i) {
+            GameObject* panel = g.world().createObject("Hint " + std::to_string(i + 1));
+            panel->setActive(false);
+            panels.push_back(panel);
+            hints->hint.push_back(panel);
+        }
+        g.frames(1);
+        return hints;
+    }
+    engine::Input& input() { return *g.world().service<engine::Input>(); }
+    // One frame with the left mouse button going down, then one with it let go.
+    void click() {
+        input().setMouseButton(engine::kMouseLeft, true);
+        g.frames(1);
+        input().setMouseButton(engine::kMouseLeft, false);
+        g.frames(1);
+    }
+    bool shown(int i) { return panels[static_cast<size_t>(i)]->activeSelf(); }
+    bool gone(int i) { return !panels[static_cast<size_t>(i)].get(); }
+
+    gametest::GameWorld g;
+    std::vector<engine::Ref<GameObject>> panels;
+};
+
+TEST_F(ShowHintTest, EachTapShowsTheNextHintAndTheLastRestoresTimeInTheSameFrame) {
+    ShowHint* hints = volumeWith(3);
+    engine::Ref<ShowHint> alive = hints;
+    hints->ShowTutorial();
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    EXPECT_EQ(g.world().timeScale(), 0);
+    // Frames without a tap change nothing, however many pass.
+    g.frames(30);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(hints->showing());
+    click();
+    EXPECT_TRUE(gone(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_EQ(g.world().timeScale(), 0);
+    click();
+    EXPECT_TRUE(gone(1));
+    EXPECT_TRUE(shown(2));
+    // The frame whose tap takes the last hint away already runs at full speed.
+    input().setMouseButton(engine::kMouseLeft, true);
+    g.frames(1);
+    EXPECT_EQ(g.world().timeScale(), 1);
+    EXPECT_TRUE(gone(2));
+    EXPECT_FALSE(alive.get()) << "the finished hints leave their volume";
+    input().setMouseButton(engine::kMouseLeft, false);
+    g.frames(1);
+}
+
+TEST_F(ShowHintTest, ASingleHintEndsWithTheFirstTapAndAFingerCountsAsATap) {
+    ShowHint* hints = volumeWith(1);
+    engine::Ref<ShowHint> alive = hints;
+    hints->ShowTutorial();
+    ASSERT_TRUE(shown(0));
+    // A finger held on the joystick before the hint is no tap; a second finger going down is.
+    engine::Touch thumb;
+    thumb.fingerId = 0;
+    thumb.position = {150, 150};
+    thumb.phase = engine::TouchPhase::Stationary;
+    input().setTouches({thumb});
+    g.frames(1);
+    EXPECT_TRUE(shown(0));
+    engine::Touch tap;
+    tap.fingerId = 1;
+    tap.position = {900, 400};
+    tap.phase = engine::TouchPhase::Began;
+    input().setTouches({thumb, tap});
+    g.frames(1);
+    EXPECT_TRUE(gone(0));
+    EXPECT_EQ(g.world().timeScale(), 1);
+    EXPECT_FALSE(alive.get());
+}
+
+TEST_F(ShowHintTest, AnEmptyListPausesNothing) {
+    ShowHint* hints = volumeWith(0);
+    hints->ShowTutorial();
+    EXPECT_FALSE(hints->showing());
+    EXPECT_EQ(g.world().timeScale(), 1);
+}
+
+}  // namespace
