@@ -46,39 +46,40 @@ void ButtonPlacementManager::start() {
          &ButtonPlacementManager::EnableAimButt}};
     // A key never set leaves the avatar as the scene draws it.
     for (const Hideable& h : hideable) {
-        int v = p.getInt(h.key.name);
+        int v = p.get(h.key);
         if (v == 2) (this->*h.enable)();
         if (v == 1) (this->*h.hide)();
     }
 }
 
-void ButtonPlacementManager::SetShown(GameObject* avatar, const char* avatarName, const char* key,
+void ButtonPlacementManager::SetShown(GameObject* avatar, const char* avatarName,
+                                      const pref::IntKey& key,
                                       bool shown) {
     if (auto* image = lookup::componentOf<engine::Image>(avatar))
         image->color.a = shown ? 1.0f : 0.3f;
     GameObject* a = world().findPath(std::string("UIPanel/Canvas/ButtonAvatars/") + avatarName);
     if (GameObject* d = lookup::child(a, "Disable")) d->setActive(shown);
     if (GameObject* e = lookup::child(a, "Enable")) e->setActive(!shown);
-    engine::prefs(world()).setInt(key, shown ? 2 : 1);
+    engine::prefs(world()).set(key, shown ? 2 : 1);
 }
 
 void ButtonPlacementManager::HideFire() {
-    SetShown(RightFireButt.get(), "FireRight", pref::RightFireButtEnable.name, false);
+    SetShown(RightFireButt.get(), "FireRight", pref::RightFireButtEnable, false);
 }
 void ButtonPlacementManager::EnableFire() {
-    SetShown(RightFireButt.get(), "FireRight", pref::RightFireButtEnable.name, true);
+    SetShown(RightFireButt.get(), "FireRight", pref::RightFireButtEnable, true);
 }
 void ButtonPlacementManager::HideReload() {
-    SetShown(RightReloadButt.get(), "ReloadRight", pref::RightReloadButtEnable.name, false);
+    SetShown(RightReloadButt.get(), "ReloadRight", pref::RightReloadButtEnable, false);
 }
 void ButtonPlacementManager::EnableReload() {
-    SetShown(RightReloadButt.get(), "ReloadRight", pref::RightReloadButtEnable.name, true);
+    SetShown(RightReloadButt.get(), "ReloadRight", pref::RightReloadButtEnable, true);
 }
 void ButtonPlacementManager::HideAim() {
-    SetShown(rightAim.get(), "AimRight", pref::RightAimButtEnable.name, false);
+    SetShown(rightAim.get(), "AimRight", pref::RightAimButtEnable, false);
 }
 void ButtonPlacementManager::EnableAimButt() {
-    SetShown(rightAim.get(), "AimRight", pref::RightAimButtEnable.name, true);
+    SetShown(rightAim.get(), "AimRight", pref::RightAimButtEnable, true);
 }
 
 void ButtonPlacementManager::ControllsScale() {
@@ -90,7 +91,7 @@ void ButtonPlacementManager::ControllsScale() {
         t.setLocalScale({s, s, t.localScale().z});
     }
     // The avatar's name is its scale key without "Scale".
-    engine::prefs(world()).setFloat(name + "Scale", s);
+    engine::prefs(world()).set(pref::ScaleOf(name), s);
 }
 
 // Every change was stored when it was made.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
+#include "game/settings/PrefKeys.h"
 
 class ButtonPlacementManager : public engine::Component {
 public:
@@ -34,5 +35,6 @@ public:
     void BackAndSave();
 
 private:
-    void SetShown(engine::GameObject* avatar, const char* avatarName, const char* key, bool shown);
+    void SetShown(engine::GameObject* avatar, const char* avatarName, const pref::IntKey& key,
+                  bool shown);
 };

@@ -47,12 +47,12 @@ void ButtonsPosManager::start() {
     engine::PreferenceStore& p = engine::prefs(world());
     const char* element = uiElementName(UIelement);
     engine::Transform& t = gameObject().transform();
-    float x = p.getFloat(pref::posX(element));
-    float y = p.getFloat(pref::posY(element));
+    float x = p.get(pref::PosX(element));
+    float y = p.get(pref::PosY(element));
     // (0, 0) is a control never moved: it keeps the scene's place.
     if (x != 0 || y != 0) t.setPosition({x, y, t.position().z});
     placeManager = lookup::componentOf<ButtonPlacementManager>(world().findNamed("GameManager"));
-    float s = p.getFloat(gameObject().name() + "Scale");
+    float s = p.get(pref::ScaleOf(gameObject().name()));
     t.setLocalScale({s, s, t.localScale().z});
 }
 
@@ -84,8 +84,8 @@ void ButtonsPosManager::onPointerClick(const engine::PointerEvent& e) {
 void ButtonsPosManager::SavePosition(engine::Vec3 position) {
     const char* element = uiElementName(UIelement);
     engine::PreferenceStore& p = engine::prefs(world());
-    p.setFloat(pref::posX(element), position.x);
-    p.setFloat(pref::posY(element), position.y);
+    p.set(pref::PosX(element), position.x);
+    p.set(pref::PosY(element), position.y);
 }
 
 RD_REGISTER_COMPONENT(ButtonsPosManager)

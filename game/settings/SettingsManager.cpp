@@ -45,26 +45,26 @@ void SettingsManager::start() {
 void SettingsManager::ShowStoredValues() {
     engine::PreferenceStore& p = engine::prefs(world());
     if (gameSound) {
-        gameSound->setFloat(pref::GameSound.name, p.getFloat(pref::GameSound.name));
-        gameSound->setFloat(pref::MusicVolume.name, p.getFloat(pref::MusicVolume.name));
-        gameSound->setFloat(pref::MasterVolume.name, p.getFloat(pref::MasterVolume.name));
+        gameSound->setFloat(pref::GameSound.name, p.get(pref::GameSound));
+        gameSound->setFloat(pref::MusicVolume.name, p.get(pref::MusicVolume));
+        gameSound->setFloat(pref::MasterVolume.name, p.get(pref::MasterVolume));
     }
     // Showing a stored value is no change by the player, so nothing is written back.
     if (masterVolume) {
-        masterVolume->setValueWithoutNotify(p.getFloat(pref::MasterVolume.name));
-        if (musicVolume) musicVolume->setValueWithoutNotify(p.getFloat(pref::MusicVolume.name));
-        if (soundVolume) soundVolume->setValueWithoutNotify(p.getFloat(pref::GameSound.name));
+        masterVolume->setValueWithoutNotify(p.get(pref::MasterVolume));
+        if (musicVolume) musicVolume->setValueWithoutNotify(p.get(pref::MusicVolume));
+        if (soundVolume) soundVolume->setValueWithoutNotify(p.get(pref::GameSound));
     }
     if (lookIronSightSlider) {
         if (lookSensSlider)
-            lookSensSlider->setValueWithoutNotify(p.getFloat(pref::LookSensitivity.name));
-        lookIronSightSlider->setValueWithoutNotify(p.getFloat(pref::IronSightSensitivity.name));
+            lookSensSlider->setValueWithoutNotify(p.get(pref::LookSensitivity));
+        lookIronSightSlider->setValueWithoutNotify(p.get(pref::IronSightSensitivity));
     }
-    int autoSights = p.getInt(pref::AutoSights.name);
+    int autoSights = p.get(pref::AutoSights);
     // 0 is a store the first run has not reached yet: the scene stays as it is authored.
     if (autoSights == 1) {
         if (aimUIButtonL && aimUIButtonR)
-            aimUIButtonR->setActive(p.getInt(pref::RightAimButtEnable.name) == 2);
+            aimUIButtonR->setActive(p.get(pref::RightAimButtEnable) == 2);
         if (autoSighgts) autoSighgts->setIsOnWithoutNotify(false);
     } else if (autoSights == 2) {
         if (aimUIButtonL) {
@@ -77,9 +77,9 @@ void SettingsManager::ShowStoredValues() {
 
 void SettingsManager::SaveSensitivities() {
     engine::PreferenceStore& p = engine::prefs(world());
-    if (lookSensSlider) p.setFloat(pref::LookSensitivity.name, lookSensSlider->value());
+    if (lookSensSlider) p.set(pref::LookSensitivity, lookSensSlider->value());
     if (lookIronSightSlider)
-        p.setFloat(pref::IronSightSensitivity.name, lookIronSightSlider->value());
+        p.set(pref::IronSightSensitivity, lookIronSightSlider->value());
 }
 
 void SettingsManager::SaveAndBack() {
@@ -108,13 +108,13 @@ void SettingsManager::ToggleAutoSights() {
     if (!autoSighgts) return;
     engine::PreferenceStore& p = engine::prefs(world());
     if (autoSighgts->isOn()) {
-        p.setInt(pref::AutoSights.name, 2);
+        p.set(pref::AutoSights, 2);
         if (aimUIButtonL) aimUIButtonL->setActive(false);
         if (aimUIButtonR) aimUIButtonR->setActive(false);
     } else {
-        p.setInt(pref::AutoSights.name, 1);
+        p.set(pref::AutoSights, 1);
         if (aimUIButtonL) aimUIButtonL->setActive(true);
-        if (aimUIButtonR) aimUIButtonR->setActive(p.getInt(pref::RightAimButtEnable.name) == 2);
+        if (aimUIButtonR) aimUIButtonR->setActive(p.get(pref::RightAimButtEnable) == 2);
     }
 }
 
@@ -135,21 +135,21 @@ void SettingsManager::ShowGraphics() {
 }
 
 // The slider's range is the mixer's, so its value goes to the mixer unchanged.
-void SettingsManager::SetVolume(const engine::Ref<engine::Slider>& slider, const char* key) {
+void SettingsManager::SetVolume(const engine::Ref<engine::Slider>& slider, const pref::FloatKey& key) {
     if (!slider) return;
     float v = slider->value();
-    if (gameSound) gameSound->setFloat(key, v);
-    engine::prefs(world()).setFloat(key, v);
+    if (gameSound) gameSound->setFloat(key.name, v);
+    engine::prefs(world()).set(key, v);
 }
 
 void SettingsManager::SetMasterVolume() {
-    SetVolume(masterVolume, pref::MasterVolume.name);
+    SetVolume(masterVolume, pref::MasterVolume);
 }
 void SettingsManager::SetMusicVolume() {
-    SetVolume(musicVolume, pref::MusicVolume.name);
+    SetVolume(musicVolume, pref::MusicVolume);
 }
 void SettingsManager::SetGameSoundVolume() {
-    SetVolume(soundVolume, pref::GameSound.name);
+    SetVolume(soundVolume, pref::GameSound);
 }
 
 // No key is written: the level lasts as long as the engine keeps it.

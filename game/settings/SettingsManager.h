@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/settings/PrefKeys.h"
 
 class SettingsManager : public engine::Component {
 public:
@@ -45,6 +46,6 @@ public:
 private:
     void SaveSensitivities();
     void ShowSection(const char* name);
-    void SetVolume(const engine::Ref<engine::Slider>& slider, const char* key);
+    void SetVolume(const engine::Ref<engine::Slider>& slider, const pref::FloatKey& key);
     void SetQuality(int level);
 };
