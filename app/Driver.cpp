@@ -161,12 +161,17 @@ void Driver::addCoreCommands() {
                              {"index", Value(w.activeScene().buildIndex())}};
     });
     add("scene", [&w](const Value&) {
+        Value::Array roots;
+        for (const engine::Scene* s : {&w.keptScene(), &w.activeScene()})
+            for (engine::GameObject* r : s->roots())
+                roots.push_back(Value(r->name()));
         return Value::Object{{"name", Value(w.activeScene().name())},
                              {"index", Value(w.activeScene().buildIndex())},
                              {"time", Value(w.time())},
                              {"unscaled_time", Value(w.unscaledTime())},
                              {"time_scale", Value(w.timeScale())},
-                             {"frame", Value(static_cast<int64_t>(w.frameCount()))}};
+                             {"frame", Value(static_cast<int64_t>(w.frameCount()))},
+                             {"roots", Value(std::move(roots))}};
     });
     add("object", [&w](const Value& a) {
         std::string path = stringArgument(a, "path");
@@ -195,10 +200,19 @@ void Driver::addCoreCommands() {
         return out;
     });
     add("find", [&w](const Value& a) {
-        std::string n = stringArgument(a, "name");
-        std::vector<engine::GameObject*> found =
-            !n.empty() && n[0] == '#' ? w.findAllTagged(n.substr(1)) : w.findAllNamed(n);
-        if (found.empty() && (n.empty() || n[0] != '#')) found = w.findAllTagged(n);
+        std::vector<engine::GameObject*> found;
+        if (optionalArgument(a, "component")) {
+            std::string type = stringArgument(a, "component");
+            const engine::TypeInfo* t = engine::Registry::instance().find(type);
+            if (!t || t->isAsset) throw DriverError{"unknown component type '" + type + "'"};
+            w.forEachObject([&](engine::GameObject& o) {
+                if (o.activeInHierarchy() && o.getComponent(*t)) found.push_back(&o);
+            });
+        } else {
+            std::string n = stringArgument(a, "name");
+            found = !n.empty() && n[0] == '#' ? w.findAllTagged(n.substr(1)) : w.findAllNamed(n);
+            if (found.empty() && (n.empty() || n[0] != '#')) found = w.findAllTagged(n);
+        }
         Value::Array paths;
         for (engine::GameObject* o : found)
             paths.push_back(Value(o->path()));

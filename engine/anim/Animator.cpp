@@ -97,6 +97,32 @@ float Animator::getFloat(std::string_view name) const {
     return instance_ ? instance_->getFloat(name) : 0.0f;
 }
 
+AnimatorParameterId Animator::parameter(std::string_view name) {
+    ensureInstance();
+    return instance_ ? instance_->findParameter(name) : AnimatorParameterId{};
+}
+void Animator::setBool(AnimatorParameterId id, bool v) {
+    ensureInstance();
+    if (instance_) instance_->setBool(id, v);
+}
+void Animator::setInteger(AnimatorParameterId id, int v) {
+    ensureInstance();
+    if (instance_) instance_->setInt(id, v);
+}
+void Animator::setFloat(AnimatorParameterId id, float v) {
+    ensureInstance();
+    if (instance_) instance_->setFloat(id, v);
+}
+bool Animator::getBool(AnimatorParameterId id) const {
+    return instance_ && instance_->getBool(id);
+}
+int Animator::getInteger(AnimatorParameterId id) const {
+    return instance_ ? instance_->getInt(id) : 0;
+}
+float Animator::getFloat(AnimatorParameterId id) const {
+    return instance_ ? instance_->getFloat(id) : 0.0f;
+}
+
 float Animator::speed() const {
     return instance_ ? instance_->speed() : pendingSpeed_;
 }

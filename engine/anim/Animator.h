@@ -31,6 +31,17 @@ public:
     int getInteger(std::string_view name) const;
     float getFloat(std::string_view name) const;
 
+    // The same by handle: found once by name (an unknown name gives an invalid handle, and
+    // each use of it logs a warning and changes nothing), so per-frame code looks nothing up.
+    // A handle holds while the controller stays the same.
+    AnimatorParameterId parameter(std::string_view name);
+    void setBool(AnimatorParameterId id, bool v);
+    void setInteger(AnimatorParameterId id, int v);
+    void setFloat(AnimatorParameterId id, float v);
+    bool getBool(AnimatorParameterId id) const;
+    int getInteger(AnimatorParameterId id) const;
+    float getFloat(AnimatorParameterId id) const;
+
     // Playback speed multiplier, default 1.
     float speed() const;
     void setSpeed(float s);

@@ -115,6 +115,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<DataAsset>()> createAsset;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Runs once every field of a scene or template object is set; a non-empty
+    // answer says which values do not fit together and refuses the load.
+    std::function<std::string(const Object& self)> check;
 
     // Searches this type, then its registered bases.
     const FieldInfo* field(std::string_view name) const;
@@ -202,6 +205,13 @@ public:
             return FieldTraits<std::decay_t<M>>::write((static_cast<T&>(self).*getter)(), ctx);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A check of values that are each fine alone but not together (a range
+    // that holds fewer entries than asked for); answers what is wrong, empty when all is well.
+    TypeBuilder& check(std::string (T::*fn)() const) {
+        info_.check = [fn](const Object& self) { return (static_cast<const T&>(self).*fn)(); };
         return *this;
     }
 

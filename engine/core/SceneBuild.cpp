@@ -418,6 +418,17 @@ bool SceneBuild::resolveFields(std::string* error) {
         }
     }
     scopes.clear();
+    // Values that only make sense together are checked once all of them are set.
+    for (size_t i = 0; i < made_.size(); ++i)
+        for (Component* c : made_[i]->components()) {
+            const TypeInfo* t = c->type();
+            if (!t || !t->check) continue;
+            std::string err = t->check(*c);
+            if (!err.empty()) {
+                *error = where(plan_[i]) + ": " + t->name + ": " + err;
+                return false;
+            }
+        }
     return true;
 }
 

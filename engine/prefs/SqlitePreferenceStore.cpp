@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -58,8 +62,9 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// What is wrong with a file: Damaged files are moved aside; an Unusable one (busy, read-only,
-// out of memory) is fine as a file but cannot be used now, so it is left alone.
+// What is wrong with a file: Damaged files are moved aside; an Unusable one (a full disk, an I/O
+// error, a lock, a permission, a read-only folder) may be perfectly sound and only out of reach
+// for now, so it is left exactly as it is and tried again at the next start.
 enum class Trouble { None, Damaged, Unusable };
 struct Check {
     Trouble trouble = Trouble::None;
@@ -69,18 +74,15 @@ struct Check {
 
 Check troubleFrom(int rc, sqlite3* db) {
     std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Only SQLite's own verdict on the bytes is damage. Taking "disk I/O error" or "database or
+    // disk is full" for damage moved sound files aside and lost the player's progress.
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return {Trouble::Unusable, why};
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
             return {Trouble::Damaged, why};
+        default:
+            return {Trouble::Unusable, why};
     }
 }
 
@@ -175,12 +177,41 @@ std::string readRow(sqlite3_stmt* st, PrefEntry& entry) {
 // Checks that the open file is a sound preference store and reads its entries. `blank` is set
 // for a database that holds nothing at all (a file left by a start that stopped while creating
 // it): there is nothing in it to lose, so it is set up as a new store.
-Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank) {
+// Reads every row it can, in key order, into entries; rows it cannot read go to lost (by key).
+// Answers the trouble that ended the reading early, if any.
+Check readRows(sqlite3* db, std::vector<PrefEntry>& entries, std::vector<std::string>& lost) {
+    Statement st;
+    if (Check c = prepare(db, "SELECT key, type, value FROM prefs ORDER BY key", st); !c.ok()) {
+        return c;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        PrefEntry entry;
+        if (std::string bad = readRow(st.get(), entry); !bad.empty()) {
+            lost.push_back(bad);
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return rc == SQLITE_DONE ? Check{} : troubleFrom(rc, db);
+}
+
+// The rows of a file that failed its check, as far as they can still be read.
+void salvageRows(sqlite3* db, std::vector<PrefEntry>& entries, std::vector<std::string>& lost) {
+    entries.clear();
+    Check c = readRows(db, entries, lost);
+    if (!c.ok()) lost.push_back("reading stopped early (" + c.why + ")");
+}
+
+Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank,
+                std::vector<std::string>& lost) {
     Statement st;
     if (Check c = prepare(db, "PRAGMA quick_check", st); !c.ok()) return c;
     int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) return troubleFrom(rc, db);
     if (std::string verdict = columnText(st.get(), 0); verdict != "ok") {
+        st.reset();
+        salvageRows(db, entries, lost);
         return {Trouble::Damaged, "it fails SQLite's check: " + verdict};
     }
 
@@ -217,20 +248,19 @@ Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank) {
         return {Trouble::Damaged, "it does not hold the preference table as this game writes it"};
     }
 
-    if (Check c = prepare(db, "SELECT key, type, value FROM prefs ORDER BY key", st); !c.ok()) {
+    st.reset();
+    Check c = readRows(db, entries, lost);
+    if (c.trouble == Trouble::Unusable) {
+        entries.clear();
+        lost.clear();
         return c;
     }
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        PrefEntry entry;
-        if (std::string bad = readRow(st.get(), entry); !bad.empty()) {
-            entries.clear();
-            return {Trouble::Damaged, "it holds a row this game does not write: " + bad};
-        }
-        entries.push_back(std::move(entry));
+    if (!c.ok()) {
+        lost.push_back("reading stopped early (" + c.why + ")");
+        return {Trouble::Damaged, c.why};
     }
-    if (rc != SQLITE_DONE) {
-        entries.clear();
-        return troubleFrom(rc, db);
+    if (!lost.empty()) {
+        return {Trouble::Damaged, "it holds a row this game does not write: " + lost.front()};
     }
     return {};
 }
@@ -264,20 +294,25 @@ struct MovedAside {
 
 using RenameFn = std::function<std::error_code(const fs::path&, const fs::path&)>;
 
-MovedAside moveAside(const fs::path& file, const std::vector<std::string>& companions,
-                     const RenameFn& rename) {
-    // Numbered names, the first one free together with its companion names, so that a file
-    // moved aside earlier is never overwritten.
-    fs::path target;
-    for (int n = 1;; ++n) {
-        if (n > 9999) return {std::nullopt, "no free name to move it to"};
-        target = withSuffix(file, ".damaged-" + std::to_string(n));
+// Numbered names, the first one free together with its companion names, so that a file moved
+// aside (or copied) earlier is never overwritten.
+std::optional<fs::path> freeDamagedName(const fs::path& file) {
+    for (int n = 1; n <= 9999; ++n) {
+        fs::path target = withSuffix(file, ".damaged-" + std::to_string(n));
         bool taken = pathTaken(target);
         for (const char* suffix : kCompanionSuffixes) {
             taken = taken || pathTaken(withSuffix(target, suffix));
         }
-        if (!taken) break;
+        if (!taken) return target;
     }
+    return std::nullopt;
+}
+
+MovedAside moveAside(const fs::path& file, const std::vector<std::string>& companions,
+                     const RenameFn& rename) {
+    const std::optional<fs::path> free = freeDamagedName(file);
+    if (!free) return {std::nullopt, "no free name to move it to"};
+    const fs::path target = *free;
     if (std::error_code ec = rename(file, target)) return {std::nullopt, ec.message()};
     MovedAside moved{target, {}};
     // The companions keep SQLite's naming next to the moved file, so the moved file opens
@@ -291,6 +326,151 @@ MovedAside moveAside(const fs::path& file, const std::vector<std::string>& compa
         }
     }
     return moved;
+}
+
+// What the write-ahead log holds that SQLite will not replay. SQLite replays a log only up to
+// its first frame whose checksum fails, by design, since a torn last write looks like that; but
+// a bad frame with sound frames of the same log after it is damage, and those later frames
+// hold acknowledged writes that the open would drop without a word.
+struct LogDamage {
+    int badFrame = 0;       // 1-based number of the first frame that fails its checksum
+    int frames = 0;         // frames in the current log
+    int lostFrames = 0;     // sound frames after the bad one
+    int lostCommits = 0;    // writes (commit frames) among the frames from the bad one on
+    std::string headerBad;  // set when the log's header itself is not sound
+};
+
+uint32_t walWord(const unsigned char* p, bool bigEndian) {
+    if (bigEndian) return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+// SQLite's log checksum: 32-bit words in pairs, each sum folding in the other.
+void walChecksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t& s1, uint32_t& s2) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        s1 += walWord(p + i, bigEndian) + s2;
+        s2 += walWord(p + i + 4, bigEndian) + s1;
+    }
+}
+
+std::optional<LogDamage> inspectLog(const fs::path& wal) {
+    std::error_code ec;
+    if (fs::symlink_status(wal, ec).type() != fs::file_type::regular) return std::nullopt;
+    std::ifstream in(wal, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::nullopt;  // unreadable: the open will say so
+    if (b.empty()) return std::nullopt;
+    LogDamage d;
+    if (b.size() < 32) {
+        d.headerBad = "it is " + std::to_string(b.size()) + " bytes, shorter than a log header";
+        return d;
+    }
+    const uint32_t magic = walWord(b.data(), true);
+    if (magic != 0x377f0682 && magic != 0x377f0683) {
+        d.headerBad = "it does not start like a write-ahead log";
+        return d;
+    }
+    const bool bigEndian = (magic & 1) != 0;
+    const uint32_t pageSize = walWord(b.data() + 8, true);
+    uint32_t s1 = 0, s2 = 0;
+    walChecksum(b.data(), 24, bigEndian, s1, s2);
+    if (s1 != walWord(b.data() + 24, true) || s2 != walWord(b.data() + 28, true) ||
+        pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+        d.headerBad = "its header fails its checksum";
+        return d;
+    }
+    const size_t frameSize = 24 + size_t{pageSize};
+    for (size_t at = 32; at + frameSize <= b.size(); at += frameSize) {
+        const unsigned char* f = b.data() + at;
+        // Frames with other salts are left over from before the log last started over.
+        if (std::memcmp(f + 8, b.data() + 16, 8) != 0) break;
+        ++d.frames;
+        // Each frame's checksum runs on from the one stored in the frame before it, so a frame
+        // after a bad one can still be checked on its own.
+        uint32_t c1 = s1, c2 = s2;
+        walChecksum(f, 8, bigEndian, c1, c2);
+        walChecksum(f + 24, pageSize, bigEndian, c1, c2);
+        const bool sound = c1 == walWord(f + 16, true) && c2 == walWord(f + 20, true);
+        const bool commit = walWord(f + 4, true) != 0;
+        if (!sound && d.badFrame == 0) d.badFrame = d.frames;
+        if (d.badFrame != 0 && commit) ++d.lostCommits;
+        if (d.badFrame != 0 && d.frames > d.badFrame && sound) ++d.lostFrames;
+        s1 = walWord(f + 16, true);
+        s2 = walWord(f + 20, true);
+    }
+    if (d.badFrame == 0 || d.lostFrames == 0) return std::nullopt;
+    return d;
+}
+
+// Copies the file and its log to the next free .damaged-N names before an open that will drop
+// part of the log; answers where, or the reason it could not.
+std::string copyAside(const fs::path& file, fs::path& to) {
+    const std::optional<fs::path> free = freeDamagedName(file);
+    if (!free) return "no free name to copy it to";
+    std::error_code ec;
+    fs::copy_file(withSuffix(file, "-wal"), withSuffix(*free, "-wal"), ec);
+    if (!ec) fs::copy_file(file, *free, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(withSuffix(*free, "-wal"), ignored);
+        return ec.message();
+    }
+    to = *free;
+    return {};
+}
+
+std::string uriPath(const fs::path& file) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The entries of a file that cannot be opened for writing (a read-only folder or file, a full
+// disk), read without writing anything, so that the player still sees their progress. Without a
+// log beside it the file alone is the whole store, and SQLite may then read it as it stands
+// (immutable) even where it could not make its shared-memory index.
+std::vector<PrefEntry> readOnlyEntries(const fs::path& file) {
+    auto attempt = [&](const std::string& name, int flags, std::vector<PrefEntry>& out) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) return false;
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool blank = false;
+        std::vector<std::string> lost;
+        out.clear();
+        if (!checkFile(raw, out, blank, lost).ok()) {
+            out.clear();
+            return false;
+        }
+        return true;
+    };
+    std::vector<PrefEntry> entries;
+    if (attempt(file.string(), SQLITE_OPEN_READONLY, entries)) return entries;
+    std::error_code ec;
+    if (fs::symlink_status(withSuffix(file, "-wal"), ec).type() != fs::file_type::regular &&
+        attempt(uriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, entries)) {
+        return entries;
+    }
+    return {};
+}
+
+std::string joinLost(const std::vector<std::string>& lost) {
+    std::string out;
+    for (size_t i = 0; i < lost.size() && i < 20; ++i)
+        out += (i ? "; " : "") + lost[i];
+    if (lost.size() > 20) out += "; and " + std::to_string(lost.size() - 20) + " more";
+    return out;
 }
 
 class SqlitePreferenceStore final : public PreferenceStore {
@@ -502,8 +682,8 @@ private:
 };
 
 // Sets up the checked (or blank) file for writing; on trouble, the file is left as it is.
-Check prepareForWriting(const fs::path& file, bool blank, const SqliteStoreOptions& options,
-                        SqlitePreferenceStore::Connections& c) {
+Check prepareForWriting(const fs::path& file, bool blank, const std::vector<PrefEntry>& salvaged,
+                        const SqliteStoreOptions& options, SqlitePreferenceStore::Connections& c) {
     sqlite3* db = c.db.get();
     Statement mode;
     if (Check ch = prepare(db, "PRAGMA journal_mode=WAL", mode); !ch.ok()) return ch;
@@ -532,6 +712,40 @@ Check prepareForWriting(const fs::path& file, bool blank, const SqliteStoreOptio
                                    "; COMMIT;";
         if (Check ch = exec(db, create.c_str()); !ch.ok()) {
             if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+            return ch;
+        }
+    }
+    if (!salvaged.empty()) {
+        // The rows kept from a damaged file go into the new one in one transaction.
+        Statement put;
+        if (Check ch = prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
+                               put);
+            !ch.ok()) {
+            return ch;
+        }
+        if (Check ch = exec(db, "BEGIN IMMEDIATE"); !ch.ok()) return ch;
+        for (const PrefEntry& e : salvaged) {
+            sqlite3_bind_text64(put.get(), 1, e.key.data(), e.key.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+            sqlite3_bind_text(put.get(), 2, kTypeTags[static_cast<int>(e.type)], -1, SQLITE_STATIC);
+            if (e.type == PrefType::Int) {
+                sqlite3_bind_int64(put.get(), 3, e.intValue);
+            } else if (e.type == PrefType::Float) {
+                sqlite3_bind_int64(put.get(), 3, std::bit_cast<uint32_t>(e.floatValue));
+            } else {
+                sqlite3_bind_blob64(put.get(), 3, e.stringValue.empty() ? "" : e.stringValue.data(),
+                                    e.stringValue.size(), SQLITE_STATIC);
+            }
+            const int rc = sqlite3_step(put.get());
+            sqlite3_reset(put.get());
+            if (rc != SQLITE_DONE) {
+                Check ch = troubleFrom(rc, db);
+                exec(db, "ROLLBACK");
+                return ch;
+            }
+        }
+        if (Check ch = exec(db, "COMMIT"); !ch.ok()) {
+            exec(db, "ROLLBACK");
             return ch;
         }
     }
@@ -573,12 +787,19 @@ std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
         log.warning(text);
         return makeInMemoryStore(entries, std::move(text));
     };
+    // Trouble that may pass (a full disk, a lock, a permission): the file stays exactly as it
+    // is, the player sees what it holds as far as it can be read, and the next start tries again.
+    auto leaveAlone = [&](const std::string& why) {
+        return memoryOnly(readOnlyEntries(file),
+                          why + "; the file is left as it is and will be tried again at the next "
+                                "start");
+    };
     auto startWriting =
-        [&](Db db, bool blank,
-            const std::vector<PrefEntry>& entries) -> std::unique_ptr<PreferenceStore> {
+        [&](Db db, bool blank, const std::vector<PrefEntry>& entries,
+            const std::vector<PrefEntry>& salvaged) -> std::unique_ptr<PreferenceStore> {
         SqlitePreferenceStore::Connections c;
         c.db = std::move(db);
-        if (Check ch = prepareForWriting(file, blank, options, c); !ch.ok()) {
+        if (Check ch = prepareForWriting(file, blank, salvaged, options, c); !ch.ok()) {
             return memoryOnly(entries, "cannot write to " + name + " (" + ch.why + ")");
         }
         return std::make_unique<SqlitePreferenceStore>(entries, std::move(c), file, log, options);
@@ -597,42 +818,79 @@ std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
         return memoryOnly({}, "cannot look at " + name + " (" + ec.message() + ")");
     }
 
+    std::vector<PrefEntry> salvaged;
     if (type != fs::file_type::not_found) {
         const std::vector<std::string> companions = companionsPresent(file);
+        // The log is looked at before SQLite opens the file, since the open keeps only the part
+        // it replays and the first checkpoint empties the log.
+        if (const std::optional<LogDamage> damage = inspectLog(withSuffix(file, "-wal"))) {
+            fs::path copy;
+            if (std::string err = copyAside(file, copy); !err.empty()) {
+                return leaveAlone(name + "-wal is damaged and no copy of it could be kept (" +
+                                  err + ")");
+            }
+            if (!damage->headerBad.empty()) {
+                log.warning("preferences: " + name + "-wal is not a sound write-ahead log (" +
+                            damage->headerBad + "), so SQLite ignores it; a copy is kept at " +
+                            copy.string() + "-wal");
+            } else {
+                log.warning("preferences: " + name + "-wal is damaged at frame " +
+                            std::to_string(damage->badFrame) + " of " +
+                            std::to_string(damage->frames) + "; " +
+                            std::to_string(damage->lostCommits) +
+                            " saved changes from there on cannot be replayed and are lost (" +
+                            std::to_string(damage->lostFrames) +
+                            " sound frames after the bad one); the file and its log are copied "
+                            "to " +
+                            copy.string() + " and " + copy.string() + "-wal");
+            }
+        }
         std::vector<PrefEntry> entries;
+        std::vector<std::string> lost;
         bool blank = false;
         Db db;
         Check check = openConnection(file, SQLITE_OPEN_READWRITE, db);
-        if (check.ok()) check = checkFile(db.get(), entries, blank);
+        if (check.ok()) check = checkFile(db.get(), entries, blank, lost);
         if (check.ok() && sqlite3_db_readonly(db.get(), "main") == 1) {
+            // Reading made SQLite's side files where it could; a read-only store keeps none.
+            db.reset();
+            removeOwnCompanions(file, companions);
             return memoryOnly(entries, name + " is read-only");
         }
-        if (check.ok()) return startWriting(std::move(db), blank, entries);
+        if (check.ok()) return startWriting(std::move(db), blank, entries, {});
         db.reset();
         removeOwnCompanions(file, companions);
         if (check.trouble == Trouble::Unusable) {
-            return memoryOnly({}, "cannot read " + name + " (" + check.why + ")");
+            auto store = leaveAlone("cannot open " + name + " now (" + check.why + ")");
+            removeOwnCompanions(file, companions);
+            return store;
         }
         const RenameFn rename = options.rename ? options.rename : RenameFn(renameFile);
         const MovedAside moved = moveAside(file, companions, rename);
         if (!moved.to) {
-            return memoryOnly({}, name + " is damaged (" + check.why +
-                                      ") and could not be moved aside (" + moved.error +
-                                      "), so it was left untouched");
+            return memoryOnly(entries, name + " is damaged (" + check.why +
+                                           ") and could not be moved aside (" + moved.error +
+                                           "), so it was left untouched");
         }
         if (!moved.error.empty()) {
-            return memoryOnly({}, name + " is damaged (" + check.why + "); it was moved to " +
-                                      moved.to->string() + " but " + moved.error);
+            return memoryOnly(entries, name + " is damaged (" + check.why + "); it was moved to " +
+                                           moved.to->string() + " but " + moved.error);
         }
+        salvaged = std::move(entries);
+        std::string kept = salvaged.empty()
+                               ? std::string("started with empty preferences")
+                               : "kept the " + std::to_string(salvaged.size()) +
+                                     " preferences that could still be read";
+        if (!lost.empty()) kept += "; could not read: " + joinLost(lost);
         log.warning("preferences: " + name + " is damaged (" + check.why + "); moved it to " +
-                    moved.to->string() + " and started with empty preferences");
+                    moved.to->string() + " and " + kept);
     }
 
     Db db;
     if (Check ch = openConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db); !ch.ok()) {
-        return memoryOnly({}, "cannot create " + name + " (" + ch.why + ")");
+        return memoryOnly(salvaged, "cannot create " + name + " (" + ch.why + ")");
     }
-    return startWriting(std::move(db), /*blank=*/true, {});
+    return startWriting(std::move(db), /*blank=*/true, salvaged, salvaged);
 }
 
 }  // namespace engine

@@ -123,6 +123,20 @@ void addText(const Text& text, DrawList& out) {
     out.quads.push_back(q);
 }
 
+template <class F>
+void visitTree(GameObject& o, F& f) {
+    f(o);
+    for (Transform* c : o.transform().children())
+        visitTree(c->gameObject(), f);
+}
+
+template <class F>
+void forEachInDrawOrder(const World& world, F&& f) {
+    for (const Scene* s : {&world.activeScene(), &world.keptScene()})
+        for (GameObject* r : s->roots())
+            visitTree(*r, f);
+}
+
 }  // namespace
 
 void collectDrawList(const World& world, const Camera* camera, Vec2 screen, DrawList& out) {
@@ -132,7 +146,9 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
     if (const auto* device = world.service<Device>())
         out.quality = renderQualityFor(device->qualityLevel());
     const float particleShare = out.quality.particleShare;
-    world.forEachObject([&](GameObject& o) {
+    // The kept objects come last, so their interface (a loading screen, an
+    // advertisement) is drawn over whatever scene is under it.
+    forEachInDrawOrder(world, [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (Component* c : o.components()) {
             if (!c->enabled()) continue;

@@ -90,10 +90,10 @@ EventSystem::EventSystem(World& world) : world_(world) {
 }
 
 GameObject* EventSystem::elementAt(Vec2 point) const {
-    // The walk follows the draw order (search order: kept objects, then the
-    // active scene), so the last hit is the one drawn on top.
+    // The walk follows the draw order (the active scene, then the kept
+    // objects over it), so the last hit is the one drawn on top.
     GameObject* top = nullptr;
-    for (const Scene* s : {&world_.keptScene(), &world_.activeScene()})
+    for (const Scene* s : {&world_.activeScene(), &world_.keptScene()})
         for (GameObject* r : s->roots())
             hitInTree(*r, point, top);
     return top;

@@ -23,8 +23,9 @@ struct ScreenRect {
 // y of the object's world position are the centre of the rectangle in screen
 // pixels (origin bottom left), and the object's world scale scales its size.
 // Rotation is not applied to the rectangle. Draw order: depth-first over the
-// scene roots in search order, later siblings over earlier ones, children
-// over their parent.
+// roots of the active scene, then over the objects kept across loads (so a
+// loading screen covers the scene), later siblings over earlier ones,
+// children over their parent. The pointer hits what is drawn on top.
 class Widget : public Component {
 public:
     // Width and height in pixels before scaling. Default 100 x 100 (for

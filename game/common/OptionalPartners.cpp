@@ -1,8 +1,12 @@
-// Operations reached by registered name, for the parts of the game that may be absent.
+// Operations reached by registered name, for the parts of the game that may be absent,
+// and the series and the loader, which are reached through their look-ups.
 #include "game/common/OptionalPartners.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "game/common/Lookup.h"
+#include "game/menus/ChallangeGenerator.h"
+#include "game/menus/LevelLoader.h"
 
 namespace partners {
 
@@ -25,25 +29,12 @@ void cloud(engine::World& w, const char* op, engine::Value arg) {
 }
 
 int numberOfStages(engine::World& w) {
-    engine::GameObject* gen = w.findTagged("ChallengeGenerator");
-    const engine::TypeInfo* t = engine::Registry::instance().find("ChallangeGenerator");
-    engine::Component* c = (gen && t) ? gen->getComponent(*t) : nullptr;
-    const engine::FieldInfo* f = c ? c->type()->field("numberOfStages") : nullptr;
-    if (!f) return 0;
-    struct NoRefs : engine::ResolveContext {
-        engine::World& wr;
-        explicit NoRefs(engine::World& x) : wr(x) {}
-        engine::World& world() override { return wr; }
-        engine::GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx(w);
-    engine::Value v = f->get(*c, ctx);
-    return v.isInt() ? static_cast<int>(v.asInt()) : 0;
+    auto* gen = lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
+    return gen ? gen->numberOfStages : 0;
 }
 
 void openTutorial(engine::World& w) {
-    engine::Value name("Tutorial");
-    if (engine::GameObject* loadUI = w.findNamed("LoadUI"))
-        callOn(*loadUI, "LevelLoader", "LoadLevel", &name);
+    if (LevelLoader* loader = LevelLoader::find(w)) loader->LoadLevel("Tutorial");
 }
 
 }  // namespace partners

@@ -1,8 +1,8 @@
 // Calls into parts of the game that live on their own objects and are not in
-// every scene (the cloud save, the advertisements, the challenge series, the
-// offline results, the loading screen, the hints). They are reached by the
-// registered names of their operations; where the object or the component is
-// missing the call is skipped, and a call that fails is logged.
+// every scene. The cloud save, the advertisements and the hints are reached by
+// the registered names of their operations; the challenge series and the
+// loading screen are found by their tag or name and called directly. Where the
+// object or the component is missing the call is skipped, and a call that fails is logged.
 #pragma once
 
 #include "engine/core/Value.h"

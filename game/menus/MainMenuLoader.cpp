@@ -1,8 +1,9 @@
 // Loads build index 1 and shows how far it has come until it replaces this scene.
 #include "game/menus/MainMenuLoader.h"
 
-#include "engine/core/TextFormat.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "game/menus/LevelLoader.h"
 
 void MainMenuLoader::registerType(engine::TypeBuilder<MainMenuLoader>& t) {
     t.field("loadingSlider", &MainMenuLoader::loadingSlider);
@@ -21,9 +22,8 @@ void MainMenuLoader::LoadLevel() {
 engine::Routine MainMenuLoader::LoadAsynchronously() {
     auto op = world().loadSceneAsync(1);
     while (!op->isDone()) {
-        float p = engine::clampf(op->progress(), 0.0f, 1.0f);
-        if (loadingSlider) loadingSlider->setValue(p);
-        if (progressText) progressText->text = engine::formatGeneral(p * 100.0f) + "%";
+        if (loadingSlider) loadingSlider->setValue(engine::clampf(op->progress(), 0.0f, 1.0f));
+        if (progressText) progressText->text = LevelLoader::percentText(op->progress(), false);
         co_await engine::NextFrame{};
     }
 }

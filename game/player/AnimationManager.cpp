@@ -62,14 +62,14 @@ void AnimationManager::start() {
     if (engine::GameObject* ui = w.findNamed("UI")) buttons = ui->getComponent<ButtonManager>();
     engine::Transform* cam = player ? player->transform().find("Fps Camera") : nullptr;
     if (cam) fpsCamera = cam->gameObject().getComponent<engine::Camera>();
-    if (engine::GameObject* gm = w.findNamed("GameManager"))
-        gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(w);
     if (cam) mouseLook = cam->gameObject().getComponent<MouseLook>();
     sens = engine::prefs(w).get(pref::LookSensitivity);
 }
 
 void AnimationManager::update() {
-    if (playerAnimator && movement) playerAnimator->setFloat("move", movement->isMoving);
+    if (engine::Animator* anim = playerAnimator.get())
+        if (movement) anim->setFloat(hands_.of(*anim).move, movement->isMoving);
     AimDetection();
     if (engine::prefs(world()).get(pref::AutoSights) == 1) Aim();
 }
@@ -83,9 +83,8 @@ void AnimationManager::approachFieldOfView(float target) {
 
 void AnimationManager::lowerSights() {
     approachFieldOfView(kLoweredFov);
-    if (playerAnimator) playerAnimator->setBool("aim", false);
-    if (mouseLook)
-        mouseLook->sensitivity = engine::prefs(world()).get(pref::LookSensitivity);
+    if (engine::Animator* anim = playerAnimator.get()) anim->setBool(hands_.of(*anim).aim, false);
+    if (mouseLook) mouseLook->sensitivity = engine::prefs(world()).get(pref::LookSensitivity);
 }
 
 void AnimationManager::AimDetection() {
@@ -98,18 +97,18 @@ void AnimationManager::AimDetection() {
     } else {
         aimHit.reset();
     }
-    bool reloading = playerAnimator && playerAnimator->getBool("Reloading");
+    engine::Animator* anim = playerAnimator.get();
+    bool reloading = anim && anim->getBool(hands_.of(*anim).Reloading);
     if (aimHit && !reloading) {
         if (autoSights != 2) return;
         engine::GameObject* struck = aimHit->object();
         if (struck && struck->compareTag("AimSphere")) {
             engine::Collider* c = aimHit->collider.get();
             if (!c || !c->isTrigger) return;
-            if (playerAnimator) playerAnimator->setBool("aim", true);
+            if (anim) anim->setBool(hands_.of(*anim).aim, true);
             approachFieldOfView(kSightsFov);
             if (mouseLook)
-                mouseLook->sensitivity =
-                    engine::prefs(world()).get(pref::IronSightSensitivity);
+                mouseLook->sensitivity = engine::prefs(world()).get(pref::IronSightSensitivity);
             return;
         }
         lowerSights();
@@ -120,12 +119,12 @@ void AnimationManager::AimDetection() {
 }
 
 void AnimationManager::Aim() {
-    bool aim = playerAnimator && playerAnimator->getBool("aim");
+    engine::Animator* anim = playerAnimator.get();
+    bool aim = anim && anim->getBool(hands_.of(*anim).aim);
     engine::PreferenceStore& p = engine::prefs(world());
     approachFieldOfView(aim ? kSightsFov : kLoweredFov);
     if (mouseLook)
-        mouseLook->sensitivity =
-            p.get(aim ? pref::IronSightSensitivity : pref::LookSensitivity);
+        mouseLook->sensitivity = p.get(aim ? pref::IronSightSensitivity : pref::LookSensitivity);
 }
 
 Gun* AnimationManager::theActiveGun() const {
@@ -141,9 +140,11 @@ void AnimationManager::playChildSound(const char* child) {
 }
 
 void AnimationManager::EndShot() {
-    if (!playerAnimator) return;
-    playerAnimator->setBool("HipShot", false);
-    playerAnimator->setBool("AimedShot", false);
+    engine::Animator* anim = playerAnimator.get();
+    if (!anim) return;
+    const HandsParameters& p = hands_.of(*anim);
+    anim->setBool(p.HipShot, false);
+    anim->setBool(p.AimedShot, false);
 }
 
 void AnimationManager::BrassEject() {

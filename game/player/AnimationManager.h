@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/player/HandsParameters.h"
 
 class PlayerController;
 class Movement;
@@ -61,4 +62,6 @@ private:
     void lowerSights();
     Gun* theActiveGun() const;
     void playChildSound(const char* child);
+
+    HandsParameterCache hands_;
 };

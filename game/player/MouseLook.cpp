@@ -27,8 +27,7 @@ void MouseLook::start() {
     int width = static_cast<int>(engine::Screen::sizeOf(w).x);
     halfOfScreen = static_cast<float>(width / 2);
     sensitivity = engine::prefs(w).get(pref::LookSensitivity);
-    if (engine::GameObject* gm = w.findNamed("GameManager"))
-        gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(w);
 }
 
 void MouseLook::update() {

@@ -89,7 +89,7 @@ void Gun::start() {
         playerController = player->getComponent<PlayerController>();
         movement = player->getComponent<Movement>();
     }
-    if (GameObject* gm = w.findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(w);
     if (GameObject* hud = w.findNamed("HUD")) buttons = hud->getComponent<ButtonManager>();
     if (player)
         if (engine::Transform* cam = player->transform().find("Fps Camera"))
@@ -99,6 +99,7 @@ void Gun::start() {
             }
     if (GameObject* sp = w.findNamed("StartPosition")) timer = sp->getComponent<Timer>();
     if (muzzle) muzzleStartTransform = engine::Quat::euler(muzzle->transform().localEulerAngles());
+    autoAimLayer_ = w.assets().layerByName("AutoAimLayer");
 }
 
 void Gun::fixedUpdate() {
@@ -118,17 +119,17 @@ void Gun::fixedUpdate() {
 
 void Gun::Shoot() {
     engine::Animator* anim = playerAnimator.get();
-    auto getBool = [&](const char* n) { return anim && anim->getBool(n); };
-    auto setBool = [&](const char* n, bool v) {
-        if (anim) anim->setBool(n, v);
-    };
-    // Exactly one shot parameter per shot: the last-shot one for the last cartridge.
-    if (ammoInMag == 1) {
-        if (!getBool("aim")) setBool("HipLastShot", true);
-        if (getBool("aim")) setBool("AimedLastShot", true);
+    if (anim) {
+        const HandsParameters& p = hands_.of(*anim);
+        // Exactly one shot parameter per shot: the last-shot one for the last cartridge.
+        if (ammoInMag == 1) {
+            if (!anim->getBool(p.aim)) anim->setBool(p.HipLastShot, true);
+            if (anim->getBool(p.aim)) anim->setBool(p.AimedLastShot, true);
+        }
+        if (!anim->getBool(p.aim) && !anim->getBool(p.HipLastShot)) anim->setBool(p.HipShot, true);
+        if (anim->getBool(p.aim) && !anim->getBool(p.AimedLastShot))
+            anim->setBool(p.AimedShot, true);
     }
-    if (!getBool("aim") && !getBool("HipLastShot")) setBool("HipShot", true);
-    if (getBool("aim") && !getBool("AimedLastShot")) setBool("AimedShot", true);
 
     float moveSpread = movement ? movement->movementSpread : 0.0f;
     float own = playerController ? playerController->playerSpread : 0.0f;
@@ -193,53 +194,55 @@ void Gun::PlayShotSound() {
 }
 
 void Gun::StartReload() {
-    if (playerAnimator) playerAnimator->setBool("StartReloading", true);
+    if (engine::Animator* anim = playerAnimator.get())
+        anim->setBool(hands_.of(*anim).StartReloading, true);
     canShoot = false;
 }
 
 void Gun::Reload() {
-    if (!playerAnimator) return;
-    playerAnimator->setBool("StartReloading", false);
-    playerAnimator->setBool("Reloading", true);
+    engine::Animator* anim = playerAnimator.get();
+    if (!anim) return;
+    const HandsParameters& p = hands_.of(*anim);
+    anim->setBool(p.StartReloading, false);
+    anim->setBool(p.Reloading, true);
 }
-
-namespace {
-void clearDisplayFlag(engine::World& w) {
-    if (GameObject* gm = w.findTagged("GameManager"))
-        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
-}
-}  // namespace
 
 void Gun::AddAmmo() {
-    if (playerAnimator) {
-        playerAnimator->setBool("HipLastShot", false);
-        playerAnimator->setBool("AimedLastShot", false);
-        playerAnimator->setBool("Reloading", false);
+    if (engine::Animator* anim = playerAnimator.get()) {
+        const HandsParameters& p = hands_.of(*anim);
+        anim->setBool(p.HipLastShot, false);
+        anim->setBool(p.AimedLastShot, false);
+        anim->setBool(p.Reloading, false);
     }
     // The cartridges left in the old magazine go with it.
     ammoInMag = magCapacity;
     if (playerController) --playerController->equipedMags;
     // The fresh magazine shows at once, not only after the next shot.
-    clearDisplayFlag(world());
+    clearDisplayFlag();
 }
 
 void Gun::BrassEject() {
     if (brassEject) brassEject->Play();
 }
 
+void Gun::clearDisplayFlag() {
+    if (gameManager) gameManager->updated = false;
+}
+
 void Gun::ScoreAndXP() {
     GameObject* struck = targetHit ? targetHit->object() : nullptr;
     TargetValues* values = struck ? struck->getComponent<TargetValues>() : nullptr;
     if (!values || !playerController) return;
-    bool aimed = playerAnimator && playerAnimator->getBool("aim");
+    engine::Animator* anim = playerAnimator.get();
+    bool aimed = anim && anim->getBool(hands_.of(*anim).aim);
     // Hip shots and the double-points bonus both double; they do not stack.
     playerController->score +=
         (!aimed || doubleScore) ? 2 * values->scoreValue : values->scoreValue;
-    clearDisplayFlag(world());
+    clearDisplayFlag();
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
     engine::prefs(world()).set(pref::XP, playerController->xp);
-    clearDisplayFlag(world());
+    clearDisplayFlag();
     // The cloud save learns of the experience through its own component once it is part of the
     // game.
 }
@@ -269,16 +272,14 @@ void Gun::GetBonus() {
             t->ShowBonus(2);
             break;
     }
-    clearDisplayFlag(world());
+    clearDisplayFlag();
 }
 
 void Gun::AutoAim() {
-    if (!fpsCamera || !muzzle) return;
-    int layer = world().assets().layerByName("AutoAimLayer");
-    if (layer < 0) return;
+    if (!fpsCamera || !muzzle || autoAimLayer_ < 0) return;
     engine::Transform& cam = fpsCamera->transform();
-    auto hit =
-        engine::Physics::raycast(world(), cam.position(), cam.forward(), 100.0f, 1u << layer);
+    auto hit = engine::Physics::raycast(world(), cam.position(), cam.forward(), 100.0f,
+                                        1u << autoAimLayer_);
     if (hit && hit->object())
         muzzle->transform().lookAt(hit->object()->transform().position(), Vec3::up());
 }
@@ -287,13 +288,13 @@ engine::Routine Gun::EndOfAutoAim(int sec) {
     co_await engine::WaitSeconds{static_cast<double>(sec)};
     if (muzzle) muzzle->transform().setLocalEulerAngles(muzzleStartTransform.eulerAngles());
     autoAimEnabled = false;
-    clearDisplayFlag(world());
+    clearDisplayFlag();
 }
 
 engine::Routine Gun::EndOfDoubleScore(int sec) {
     co_await engine::WaitSeconds{static_cast<double>(sec)};
     doubleScore = false;
-    clearDisplayFlag(world());
+    clearDisplayFlag();
 }
 
 engine::Routine Gun::EndOfStopTime(int sec) {

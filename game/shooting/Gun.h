@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/player/HandsParameters.h"
 #include "game/shooting/GunObject.h"
 
 class Movement;
@@ -77,4 +78,10 @@ private:
     void BulletImpactFX();
     void ScoreAndXP();
     void GetBonus();
+    // Asks the stage controller to redraw the HUD's slow-changing texts.
+    void clearDisplayFlag();
+
+    // Physics layer the auto-aim ray looks for, found when the gun starts; -1 without one.
+    int autoAimLayer_ = -1;
+    HandsParameterCache hands_;
 };

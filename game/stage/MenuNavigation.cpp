@@ -6,6 +6,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
+#include "game/menus/OfflineResults.h"
 #include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
@@ -58,11 +59,13 @@ void MenuNavigation::exitGame() {
 }
 
 void MenuNavigation::showOfflineResults() {
-    callIfPresent(w_, "OfflineResults", "OfflineResults", "ShowOfflineResults");
+    if (auto* r = lookup::componentOf<OfflineResults>(w_.findTagged("OfflineResults")))
+        r->ShowOfflineResults();
 }
 
 void MenuNavigation::hideOfflineResults() {
-    callIfPresent(w_, "OfflineResults", "OfflineResults", "HideOfflineResults");
+    if (auto* r = lookup::componentOf<OfflineResults>(w_.findTagged("OfflineResults")))
+        r->HideOfflineResults();
 }
 
 void MenuNavigation::showLeaderBoard() {

@@ -44,7 +44,7 @@ void PlayerController::start() {
     engine::World& w = world();
     GameObject* hud = child(w.findNamed("UI"), "HUD");
     endRunButton = child(hud, "EndStageButton");
-    if (GameObject* gm = w.findNamed("GameManager")) gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(w);
     shooterReadyPanel = child(hud, "ShooterReady");
     if (GameObject* sp = w.findTagged("StartPosition")) timer = sp->getComponent<Timer>();
 
@@ -93,8 +93,7 @@ void PlayerController::LevelProgress() {
     p.set(pref::Level, level);
     p.set(pref::SkillPoints, skillPoints);
     p.set(pref::NextLevelXP, nextLevelXp);
-    if (GameObject* gm = world().findTagged("GameManager"))
-        if (auto* g = gm->getComponent<GameManager>()) g->updated = false;
+    if (gameManager) gameManager->updated = false;
 }
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {

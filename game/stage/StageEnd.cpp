@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
+#include "game/menus/ChallangeGenerator.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
@@ -59,8 +60,8 @@ void StageEnd::statsPanelNext() {
         if (n < partners::numberOfStages(w_)) {
             prefs.set(pref::ActualLevel, n + 1);
             partners::callIfPresent(w_, "AdsManager", "AdsManager", "ShowStandardAdd");
-            partners::callIfPresent(w_, "ChallengeGenerator", "ChallangeGenerator",
-                                    "OpenNextStage");
+            if (auto* gen = componentOf<ChallangeGenerator>(w_.findTagged("ChallengeGenerator")))
+                gen->OpenNextStage();
         } else {
             showChallengeScore();
         }

@@ -21,9 +21,10 @@ public:
     void statsPanelNext();
     // The series' total goes to the leaderboard, its stage rates are forgotten, back to the menu.
     void finishGame();
+    // The series' total with its finish button, after the last stage of a series.
+    void showChallengeScore();
 
 private:
-    void showChallengeScore();
 
     engine::World& w_;
 };

@@ -22,8 +22,7 @@ void Timer::registerType(engine::TypeBuilder<Timer>& t) {
 }
 
 void Timer::start() {
-    if (engine::GameObject* gm = world().findNamed("GameManager"))
-        gameManager = gm->getComponent<GameManager>();
+    gameManager = GameManager::of(world());
     beep = getComponent<engine::AudioSource>();
 }
 

@@ -63,11 +63,36 @@ TEST(AutoplayTest, ThreeStagesScoreAndCreditTheirCases) {
     std::filesystem::remove_all(dir);
 }
 
+// Every stage and the tutorial, each played once straight from its scene: the
+// bot walks the positions in order (around the walls), taps the tutorial's
+// hints away and ends the stage with points.
+TEST(AutoplayTest, EveryStageAndTheTutorialIsCompletedWithPoints) {
+    const char* const stages[] = {"level 1", "level 2", "level 3", "level 4", "level 5",
+                                  "level 6", "level 7", "level 8", "level 9", "Tutorial"};
+    const std::regex line(R"re(stage 1 scene="([^"]+)" points=(\d+) .*)re");
+    for (const char* stage : stages) {
+        SCOPED_TRACE(stage);
+        auto dir = apptest::freshDataDir("autoplay_each");
+        BotRun run = runBot(dir, std::string("--scene '") + stage + "' --seed 3");
+        std::ifstream e(dir / "bot_stderr.txt");
+        std::string err(std::istreambuf_iterator<char>(e), {});
+        EXPECT_EQ(run.exitCode, 0) << err;
+        ASSERT_EQ(run.lines.size(), 2u) << err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(run.lines[0], m, line)) << run.lines[0];
+        EXPECT_EQ(m[1], stage);
+        EXPECT_GT(std::stoi(m[2]), 0) << run.lines[0];
+        EXPECT_EQ(run.lines[1].rfind("summary stages=1 completed=1 ", 0), 0u) << run.lines[1];
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
     auto dir = apptest::freshDataDir("autoplay_broken");
     auto assets = dir / "assets";
     std::filesystem::copy(RD_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
-    auto scene = assets / "scenes" / "level1.json";
+    // The last position's volume loses its tag: the stage has no last position.
+    auto scene = assets / "templates" / "stage" / "LastFiringStage.json";
     std::string text;
     {
         std::ifstream f(scene);

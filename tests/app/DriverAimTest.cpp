@@ -14,13 +14,13 @@ std::string command(const std::string& cmd, const std::string& path, const std::
 TEST(DriverAimTest, AShotAfterAimingStrikesTheZoneAimedAt) {
     auto dir = apptest::freshDataDir("driver_aim");
     struct Target {
-        const char* holder;  // the object counting the hits
+        const char* holder;  // the object counting the hits (a steel plate counts its own)
         const char* zone;
     };
     // From off to one side each needs a turn to the left or the right, up or down.
     const Target targets[] = {{"Targets/Paper 1", "Targets/Paper 1/Alpha"},
                               {"Targets/Paper 3", "Targets/Paper 3/Alpha"},
-                              {"Targets/Steel 2", "Targets/Steel 2/Plate"},
+                              {"Targets/Steel 2/Plate", "Targets/Steel 2/Plate"},
                               {"Targets/Paper 2", "Targets/Paper 2/Alpha"}};
     std::vector<std::string> lines = {
         R"({"cmd": "load", "scene": "level 1"})",

@@ -40,7 +40,8 @@ TEST(DriverLimits, OutOfRangeNumbersAndOversizedLinesAreRefused) {
         lines.push_back(c.line);
     lines.push_back(R"({"cmd": "frames", "n": 100000})");
     lines.push_back(R"({"cmd": "prefs", "op": "dump"})");
-    lines.push_back(R"({"cmd": "get", "path": "Counter", "component": "Counter", "field": "count"})");
+    lines.push_back(
+        R"({"cmd": "get", "path": "Counter", "component": "Counter", "field": "count"})");
     auto run = runDriver(lines, dir, "--scene EngineTest");
     ASSERT_EQ(run.answers.size(), lines.size()) << run.stderrText;
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -1,6 +1,6 @@
 // The desktop shortcuts: which press each key and mouse button stands for,
 // the walking keys held together, and on an armed level 1 that Space, R, the
-// right mouse button, Escape and W press the stage's own buttons and joystick.
+// right mouse button, Escape (twice) and W press the stage's own buttons and joystick.
 #include <gtest/gtest.h>
 
 #include "app/Shortcuts.h"
@@ -98,6 +98,10 @@ TEST(Shortcuts, OnTheStageTheyPressTheOnScreenButtons) {
 
     s.apply({keyEvent(Key::Escape, true)}, g.world());
     EXPECT_EQ(g.world().timeScale(), 0.0) << "Escape opens the in-game menu, which pauses";
+    s.apply({keyEvent(Key::Escape, false)}, g.world());
+    s.apply({keyEvent(Key::Escape, true)}, g.world());
+    EXPECT_EQ(g.world().timeScale(), 1.0) << "Escape again resumes";
+    EXPECT_FALSE(g.object("UI/InGameMenu")->activeSelf());
 }
 
 // Escape walks back out the way the player came: options, pause menu, stage.

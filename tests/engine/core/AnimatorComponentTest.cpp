@@ -59,4 +59,31 @@ TEST(AnimatorComponentTest, AMissingControllerIsRefusedAtLoad) {
     EXPECT_NE(err.find("animator controller 'nothing'"), std::string::npos) << err;
 }
 
+TEST(AnimatorComponentTest, HandlesFoundOnceReadAndWriteTheNamedParameter) {
+    World world(enginetest::quietSettings());
+    GameObject* o = world.createObject("O");
+    auto* anim = o->addComponent<Animator>();
+    struct Ctx : ResolveContext {
+        World& w;
+        explicit Ctx(World& x) : w(x) {}
+        World& world() override { return w; }
+        GameObject* object(std::string_view, std::string*) override { return nullptr; }
+    } ctx(world);
+    ASSERT_EQ(typeOf<Animator>()->field("controller")->set(*anim, Value("shot"), ctx), "");
+    AnimatorParameterId fire = anim->parameter("fire");
+    ASSERT_TRUE(fire.valid());
+    anim->setBool(fire, true);
+    EXPECT_TRUE(anim->getBool("fire"));
+    anim->setBool("fire", false);
+    EXPECT_FALSE(anim->getBool(fire));
+
+    // An unknown name gives a handle whose use warns and changes nothing.
+    AnimatorParameterId none = anim->parameter("nothing");
+    EXPECT_FALSE(none.valid());
+    log().takeLines();
+    anim->setBool(none, true);
+    EXPECT_FALSE(log().takeLines().empty());
+    EXPECT_FALSE(anim->getBool(fire));
+}
+
 }  // namespace

@@ -4,7 +4,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -51,8 +60,13 @@ int64_t queryInteger(const fs::path& file, const char* sql) {
 }
 
 class SqlitePreferenceFile : public ::testing::Test {
-protected:
+public:
     void SetUp() override { log_.setEcho(false); }
+    void TearDown() override {
+        makeWritable();
+        freeDisk();
+        if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+    }
 
     std::unique_ptr<PreferenceStore> open(const SqliteStoreOptions& options = {}) {
         return openSqliteStore(file_, log_, options);
@@ -67,6 +81,109 @@ protected:
         }
     }
 
+    // A store that wrote `count` keys, one commit each, and was killed before it closed: the
+    // file and its log as they were on disk at that moment.
+    void makeKilledStore(int count) {
+        TempDir live;
+        const fs::path liveFile = live.path() / kPreferenceFileName;
+        auto store = openSqliteStore(liveFile, log_, {});
+        for (int i = 0; i < count; ++i)
+            store->setInt("n." + std::to_string(100 + i), i);
+        fs::copy_file(liveFile, file_, fs::copy_options::overwrite_existing);
+        fs::copy_file(withSuffix(liveFile, "-wal"), withSuffix(file_, "-wal"),
+                      fs::copy_options::overwrite_existing);
+    }
+
+    // The keys a plain read-only look at the file (and its log) finds.
+    std::vector<std::string> keysInFile() {
+        std::vector<std::string> keys;
+        // The copy below must not meet the faked full disk.
+        struct Lift {
+            SqlitePreferenceFile& t;
+            explicit Lift(SqlitePreferenceFile& x) : t(x) {
+                if (t.limited_) ::setrlimit(RLIMIT_FSIZE, &t.savedLimit_);
+            }
+            ~Lift() {
+                if (t.limited_) {
+                    rlimit none = t.savedLimit_;
+                    none.rlim_cur = 0;
+                    ::setrlimit(RLIMIT_FSIZE, &none);
+                }
+            }
+        } lift(*this);
+        TempDir look;
+        const fs::path copy = look.path() / "look.sqlite3";
+        std::error_code ec;
+        fs::copy_file(file_, copy, ec);
+        if (ec) return keys;
+        fs::copy_file(withSuffix(file_, "-wal"), withSuffix(copy, "-wal"), ec);
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT key FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return keys;
+    }
+
+    // Moves the store onto a small memory disk of its own (when this machine lets tests mount
+    // one), so that it can be made read-only or full.
+    bool mountScratch(const std::function<void()>& fill) {
+        const fs::path at = dir_.path() / "disk";
+        fs::create_directories(at);
+        if (::mount("rd-prefs-test", at.c_str(), "tmpfs", 0, "size=512k") != 0) return false;
+        mounted_ = at;
+        file_ = at / kPreferenceFileName;
+        fill();
+        return true;
+    }
+    bool mountReadOnly() {
+        if (!mountScratch([this] { makeStoreFile(3); })) return false;
+        return ::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    void makeWritable() {
+        std::error_code ec;
+        fs::permissions(dir_.path(), fs::perms::owner_all, ec);
+        if (!mounted_.empty()) ::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT, nullptr);
+    }
+    // Makes the files with `make`, then fills the disk they are on to the last byte. Where no
+    // disk can be mounted, a file size limit makes every write that grows a file fail instead.
+    bool fillDiskUnder(const std::function<void()>& make) {
+        if (mountScratch(make)) {
+            std::ofstream filler(mounted_ / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+            filler.close();
+            std::ofstream last(mounted_ / "filler-bytes", std::ios::binary);
+            while (last.put('x')) last.flush();
+            return true;
+        }
+        make();
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &savedLimit_);
+        rlimit none = savedLimit_;
+        none.rlim_cur = 0;
+        limited_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        return limited_;
+    }
+    void freeDisk() {
+        std::error_code ec;
+        if (!mounted_.empty()) {
+            fs::remove(mounted_ / "filler", ec);
+            fs::remove(mounted_ / "filler-bytes", ec);
+        }
+        if (limited_) ::setrlimit(RLIMIT_FSIZE, &savedLimit_);
+        limited_ = false;
+    }
+
+    const fs::path& file() const { return file_; }
+    void setFile(fs::path f) { file_ = std::move(f); }
+    const fs::path& dir() const { return dir_.path(); }
+
     std::string warnings() const {
         std::string text;
         for (const LogLine& line : log_.lines()) {
@@ -78,6 +195,9 @@ protected:
     TempDir dir_;
     fs::path file_ = dir_.path() / kPreferenceFileName;
     Log log_;
+    fs::path mounted_;
+    rlimit savedLimit_{};
+    bool limited_ = false;
 };
 
 TEST_F(SqlitePreferenceFile, ClosingFoldsTheLogIntoTheFileAndRemovesIt) {
@@ -123,93 +243,281 @@ TEST_F(SqlitePreferenceFile, AnEmptyFileIsSetUpAsANewStore) {
     EXPECT_EQ(warnings(), "");
 }
 
-struct DamageCase {
+// What must happen when the store meets a file in a given state.
+enum class Outcome {
+    Opens,       // sound: opens with every key, says nothing
+    MovedAside,  // damaged: moved to .damaged-1 whole, the readable rows kept in a new file
+    LogCopied,   // the log is damaged: file and log copied to .damaged-1, the replayable part kept
+    LeftAlone,   // out of reach for now: the file stays as it is, memory only, tried next start
+    ReadOnly,    // readable but not writable: the real progress shown, nothing saved, no side files
+};
+
+struct StoreCase {
     const char* name;
-    void (*make)(SqlitePreferenceFile& test, const fs::path& file);
-    const char* why;  // part of the warning that says what is wrong
+    // Puts the file in the state; answers false when this machine cannot make it.
+    bool (*make)(SqlitePreferenceFile& test);
+    Outcome outcome;
+    const char* why;        // part of the warning that says what is wrong
+    int keptMin, keptMax;   // how many of the original keys the store must show
+    // Ends a passing trouble (frees the disk, makes the folder writable again).
+    void (*restore)(SqlitePreferenceFile& test) = nullptr;
 };
 
-class DamagedPreferenceFile : public SqlitePreferenceFile,
-                              public ::testing::WithParamInterface<DamageCase> {
-public:
-    using SqlitePreferenceFile::makeStoreFile;
-};
+class PreferenceFileCase : public SqlitePreferenceFile,
+                           public ::testing::WithParamInterface<StoreCase> {};
 
-const DamageCase kDamageCases[] = {
+void overwrite(const fs::path& file, size_t at, const std::string& bytes) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string noise(size_t n, uint32_t seed) {
+    std::string out(n, '\0');
+    for (char& c : out) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+
+const StoreCase kStoreCases[] = {
     {"NotADatabase",
-     [](SqlitePreferenceFile&, const fs::path& file) {
+     [](SqlitePreferenceFile& t) {
          std::string bytes;
          for (int i = 0; i < 300; ++i)
              bytes += "best=12;sensitivity=0.75;\n";
-         writeBytes(file, bytes);
+         writeBytes(t.file(), bytes);
+         return true;
      },
-     "file is not a database"},
+     Outcome::MovedAside, "file is not a database", 0, 0},
+    {"Garbage",
+     [](SqlitePreferenceFile& t) {
+         writeBytes(t.file(), noise(16384, 7));
+         return true;
+     },
+     Outcome::MovedAside, "file is not a database", 0, 0},
+    {"Zeroed",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         writeBytes(t.file(), std::string(fs::file_size(t.file()), '\0'));
+         return true;
+     },
+     Outcome::MovedAside, "file is not a database", 0, 0},
+    {"BadHeader",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         overwrite(t.file(), 0, "SQLite format 9");
+         return true;
+     },
+     Outcome::MovedAside, "file is not a database", 0, 0},
     {"Truncated",
-     [](SqlitePreferenceFile& test, const fs::path& file) {
-         static_cast<DamagedPreferenceFile&>(test).makeStoreFile(200);
-         fs::resize_file(file, fs::file_size(file) / 2);
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(200);
+         fs::resize_file(t.file(), fs::file_size(t.file()) / 2);
+         return true;
      },
-     "malformed"},
+     Outcome::MovedAside, "malformed", 0, 199},
+    {"BadPage",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(200);
+         overwrite(t.file(), 4096 * 5, noise(4096, 11));
+         return true;
+     },
+     Outcome::MovedAside, "malformed", 0, 199},
     {"AnotherProgramsDatabaseWithItsLog",
-     [](SqlitePreferenceFile&, const fs::path& file) {
+     [](SqlitePreferenceFile& t) {
          // The other program's last changes are still in its -wal file, which must move too.
-         runSql(file,
+         runSql(t.file(),
                 "PRAGMA journal_mode=WAL; CREATE TABLE scores(name TEXT, points INT); "
                 "INSERT INTO scores VALUES('ann', 5), ('bob', 7);",
                 /*keepLogOnClose=*/true);
+         return true;
      },
-     "is not a preference file"},
+     Outcome::MovedAside, "is not a preference file", 0, 0},
     {"UnknownTypeTag",
-     [](SqlitePreferenceFile& test, const fs::path& file) {
-         static_cast<DamagedPreferenceFile&>(test).makeStoreFile(3);
-         runSql(file, "UPDATE prefs SET type = 'bool' WHERE key = 'key.1'");
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         runSql(t.file(), "UPDATE prefs SET type = 'bool' WHERE key = 'key.1'");
+         return true;
      },
-     "preference \"key.1\" has the unknown type \"bool\""},
+     Outcome::MovedAside, "preference \"key.1\" has the unknown type \"bool\"", 2, 2},
     {"IntOutOfRange",
-     [](SqlitePreferenceFile& test, const fs::path& file) {
-         static_cast<DamagedPreferenceFile&>(test).makeStoreFile(3);
-         runSql(file, "UPDATE prefs SET type = 'int', value = 5000000000 WHERE key = 'key.2'");
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         runSql(t.file(), "UPDATE prefs SET type = 'int', value = 5000000000 WHERE key = 'key.2'");
+         return true;
      },
-     "does not hold a 32-bit integer"},
+     Outcome::MovedAside, "preference \"key.2\" is marked int but does not hold a 32-bit integer",
+     2, 2},
     {"WrongTableLayout",
-     [](SqlitePreferenceFile& test, const fs::path& file) {
-         static_cast<DamagedPreferenceFile&>(test).makeStoreFile(3);
-         runSql(file, "ALTER TABLE prefs ADD COLUMN note TEXT");
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         runSql(t.file(), "ALTER TABLE prefs ADD COLUMN note TEXT");
+         return true;
      },
-     "does not hold the preference table"},
+     Outcome::MovedAside, "does not hold the preference table", 0, 0},
+    {"GarbageWal",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         writeBytes(withSuffix(t.file(), "-wal"), noise(5000, 3));
+         return true;
+     },
+     Outcome::LogCopied, "is not a sound write-ahead log", 3, 3},
+    {"GarbageShm",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         writeBytes(withSuffix(t.file(), "-shm"), noise(32768, 5));
+         return true;
+     },
+     Outcome::Opens, "", 3, 3},
+    {"FlippedWalByte",
+     [](SqlitePreferenceFile& t) {
+         // 30 acknowledged writes, the game killed, then one byte of the third frame flipped.
+         t.makeKilledStore(30);
+         const size_t frame = 32 + 2 * (24 + 4096);
+         std::string byte = readBytes(withSuffix(t.file(), "-wal")).substr(frame + 100, 1);
+         byte[0] = static_cast<char>(byte[0] ^ 0x20);
+         overwrite(withSuffix(t.file(), "-wal"), frame + 100, byte);
+         return true;
+     },
+     Outcome::LogCopied, "-wal is damaged at frame 3 of", 0, 2},
+    {"WalIsADirectory",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         fs::create_directory(withSuffix(t.file(), "-wal"));
+         return true;
+     },
+     Outcome::LeftAlone, "cannot open", 3, 3,
+     [](SqlitePreferenceFile& t) { fs::remove(withSuffix(t.file(), "-wal")); }},
+    {"DataFolderIsAFile",
+     [](SqlitePreferenceFile& t) {
+         writeBytes(t.dir() / "plain-file", "x");
+         t.setFile(t.dir() / "plain-file" / "rangeday" / kPreferenceFileName);
+         return true;
+     },
+     Outcome::LeftAlone, "cannot create the folder", 0, 0,
+     [](SqlitePreferenceFile& t) { fs::remove(t.dir() / "plain-file"); }},
+    {"ReadOnlyFile",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         fs::permissions(t.file(), fs::perms::owner_read | fs::perms::group_read);
+         // The superuser may write any file; a read-only mount stands in for it then.
+         return ::geteuid() != 0 || t.mountReadOnly();
+     },
+     Outcome::ReadOnly, "", 3, 3},
+    {"ReadOnlyFolder",
+     [](SqlitePreferenceFile& t) {
+         t.makeStoreFile(3);
+         if (::geteuid() != 0) {
+             fs::permissions(t.dir(), fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         }
+         return t.mountReadOnly();
+     },
+     Outcome::LeftAlone, "", 3, 3,
+     [](SqlitePreferenceFile& t) { t.makeWritable(); }},
+    {"FullDisk",
+     [](SqlitePreferenceFile& t) {
+         // A store killed with its log, so the start must write SQLite's index, on a disk with
+         // no room left.
+         return t.fillDiskUnder([&t] { t.makeKilledStore(30); });
+     },
+     Outcome::LeftAlone, "", 0, 30,
+     [](SqlitePreferenceFile& t) { t.freeDisk(); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedPreferenceFile, ::testing::ValuesIn(kDamageCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PreferenceFileCase, ::testing::ValuesIn(kStoreCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(DamagedPreferenceFile, IsMovedAsideWholeAndTheStoreStartsEmpty) {
-    GetParam().make(*this, file_);
+std::vector<std::string> keysOf(const PreferenceStore& store) {
+    std::vector<std::string> keys;
+    for (const PrefEntry& e : store.entries())
+        keys.push_back(e.key);
+    return keys;
+}
+
+std::vector<fs::path> folderListing(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(PreferenceFileCase, EachStateOfTheFileGetsWhatItMust) {
+    const StoreCase& c = GetParam();
+    if (!c.make(*this)) {
+        std::cout << "[ NOTE     ] " << c.name << ": this machine cannot make the state here\n";
+        return;
+    }
     log_.takeLines();
+    const std::vector<std::string> original = keysInFile();
     const std::string bytes = readBytes(file_);
-    const bool hadLog = fs::exists(withSuffix(file_, "-wal"));
-    const std::string logBytes = hadLog ? readBytes(withSuffix(file_, "-wal")) : "";
-    const fs::path movedTo = withSuffix(file_, ".damaged-1");
+    const fs::path wal = withSuffix(file_, "-wal");
+    const std::string walBytes = fs::is_regular_file(wal) ? readBytes(wal) : "";
+    const auto listing = folderListing(file_.parent_path());
+    const fs::path aside = withSuffix(file_, ".damaged-1");
 
     auto store = open();
-
-    EXPECT_EQ(readBytes(movedTo), bytes);
-    EXPECT_EQ(fs::exists(withSuffix(movedTo, "-wal")), hadLog);
-    if (hadLog) {
-        EXPECT_EQ(readBytes(withSuffix(movedTo, "-wal")), logBytes);
-    }
+    const std::vector<std::string> keys = keysOf(*store);
     const std::string said = warnings();
-    EXPECT_NE(said.find(file_.string() + " is damaged"), std::string::npos) << said;
-    EXPECT_NE(said.find(GetParam().why), std::string::npos) << said;
-    EXPECT_NE(said.find("moved it to " + movedTo.string()), std::string::npos) << said;
-    EXPECT_EQ(warningCount(log_), 1);
-    EXPECT_TRUE(store->entries().empty());
-    EXPECT_EQ(store->lastError(), "");
+    EXPECT_GE(static_cast<int>(keys.size()), c.keptMin) << said;
+    EXPECT_LE(static_cast<int>(keys.size()), c.keptMax) << said;
+    for (const std::string& k : keys) {
+        EXPECT_NE(std::find(original.begin(), original.end(), k), original.end()) << k;
+    }
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_EQ(warningCount(log_), c.outcome == Outcome::Opens ? 0 : 1) << said;
 
-    store->setInt("best", 3);
-    store.reset();
-    EXPECT_EQ(open()->getInt("best"), 3);
-    EXPECT_EQ(warningCount(log_), 1);
-    EXPECT_EQ(readBytes(movedTo), bytes);
+    switch (c.outcome) {
+        case Outcome::Opens:
+        case Outcome::LogCopied:
+        case Outcome::MovedAside: {
+            if (c.outcome == Outcome::MovedAside) {
+                EXPECT_EQ(readBytes(aside), bytes);
+                EXPECT_NE(said.find(file_.string() + " is damaged"), std::string::npos) << said;
+                EXPECT_NE(said.find("moved it to " + aside.string()), std::string::npos) << said;
+            }
+            if (c.outcome == Outcome::LogCopied) {
+                EXPECT_EQ(readBytes(aside), bytes);
+                EXPECT_EQ(readBytes(withSuffix(aside, "-wal")), walBytes);
+                EXPECT_NE(said.find(aside.string()), std::string::npos) << said;
+            }
+            EXPECT_EQ(store->lastError(), "");
+            store->setInt("best", 3);
+            store.reset();
+            auto again = open();
+            EXPECT_EQ(again->getInt("best"), 3);
+            EXPECT_EQ(static_cast<int>(again->entries().size()), static_cast<int>(keys.size()) + 1)
+                << "the rows kept were written into the new file";
+            EXPECT_EQ(warningCount(log_), c.outcome == Outcome::Opens ? 0 : 1) << warnings();
+            break;
+        }
+        case Outcome::LeftAlone:
+        case Outcome::ReadOnly: {
+            EXPECT_NE(store->lastError().find("memory only"), std::string::npos)
+                << store->lastError();
+            store->setInt("best", 9);
+            EXPECT_EQ(store->getInt("best"), 9) << "play goes on from memory";
+            store.reset();
+            EXPECT_EQ(readBytes(file_), bytes) << "the file stays exactly as it was";
+            if (!walBytes.empty()) {
+                EXPECT_EQ(readBytes(wal), walBytes);
+            }
+            EXPECT_EQ(folderListing(file_.parent_path()), listing) << "no side files left behind";
+            EXPECT_FALSE(fs::exists(aside));
+            if (c.restore) {
+                c.restore(*this);
+                log_.takeLines();
+                auto later = open();
+                EXPECT_EQ(keysOf(*later).size(), original.size()) << "the next start has it all";
+                EXPECT_EQ(warnings(), "");
+            }
+            break;
+        }
+    }
 }
 
 TEST_F(SqlitePreferenceFile, AFileMovedAsideEarlierIsNeverOverwritten) {

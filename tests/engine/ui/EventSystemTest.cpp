@@ -77,13 +77,13 @@ TEST(EventSystemTopmost, ClickGoesToTheTopmostButtonUnderThePointer) {
              t.place<engine::Widget>("Blocker", {200, 200}, {100, 100});
          },
          "", "Blocker"},
-        {"an object kept across loads is drawn below the active scene",
+        {"an object kept across loads (a loading screen) is drawn over the active scene",
          [](UiHarness& t) {
-             t.button("InScene", {200, 200});
              Button* kept = t.button("Kept", {200, 200});
              t.world.keepAcrossLoads(&kept->gameObject());
+             t.button("InScene", {200, 200});
          },
-         "InScene", "InScene"},
+         "Kept", "Kept"},
         {"the world scale grows the rectangle",
          [](UiHarness& t) {
              Button* b = t.button("Scaled", {150, 200}, {20, 20});

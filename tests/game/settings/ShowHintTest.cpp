@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "game/settings/ShowHint.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -100,6 +101,56 @@ TEST_F(ShowHintTest, AnEmptyListPausesNothing) {
     hints->ShowTutorial();
     EXPECT_FALSE(hints->showing());
     EXPECT_EQ(g.world().timeScale(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial stage as a player meets it: the first lesson at the spawn, the
+// next one in the start area, and a lesson that is over stays over.
+TEST(TutorialStageTest, LessonsPauseTheRangeUntilTappedAndAFinishedOneStaysQuiet) {
+    gametest::GameWorld g;
+    g.load("MainMenu5");
+    g.frames(1);
+    g.load("Tutorial");
+    g.frames(3);
+    auto showing = [&](const char* hint) {
+        engine::GameObject* o = g.world().findPath(std::string("Hints/") + hint);
+        return o && o->activeInHierarchy();
+    };
+    auto tapScreen = [&] {
+        auto* in = g.world().service<engine::Input>();
+        in->setMousePosition({640, 690});
+        in->setMouseButton(engine::kMouseLeft, true);
+        g.frames(1);
+        in->setMouseButton(engine::kMouseLeft, false);
+        g.frames(1);
+    };
+    auto place = [&](engine::Vec3 at) {
+        g.object("Player")->transform().setPosition(at);
+        engine::Physics::syncTransforms(g.world());
+        g.frames(3);
+    };
+    ASSERT_TRUE(showing("Walk")) << "the player starts in the first lesson";
+    EXPECT_EQ(g.world().timeScale(), 0);
+    tapScreen();
+    EXPECT_TRUE(showing("Look"));
+    tapScreen();
+    EXPECT_FALSE(showing("Look"));
+    EXPECT_EQ(g.world().timeScale(), 1);
+    EXPECT_EQ(g.object("Targets/Lesson Walk")->getComponent<ShowHint>(), nullptr);
+    // Out of the first lesson and back in: nothing more to read.
+    place({0, 0.95f, -3});
+    place({0, 0.95f, -6});
+    EXPECT_EQ(g.world().timeScale(), 1);
+    // The start area has its own lesson, and the shooter-ready prompt is there once it is read.
+    place({0, 0.95f, 0});
+    EXPECT_TRUE(showing("Start"));
+    EXPECT_EQ(g.world().timeScale(), 0);
+    tapScreen();
+    EXPECT_EQ(g.world().timeScale(), 1);
+    EXPECT_TRUE(g.object("UI/HUD/ShooterReady")->activeInHierarchy());
 }
 
 }  // namespace

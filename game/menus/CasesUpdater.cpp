@@ -1,0 +1,16 @@
+// Read every frame, so a purchase or a rewarded video shows at once.
+#include "game/menus/CasesUpdater.h"
+
+#include "engine/core/TextFormat.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/settings/PrefKeys.h"
+
+void CasesUpdater::registerType(engine::TypeBuilder<CasesUpdater>& t) {
+    t.field("cases", &CasesUpdater::cases);
+}
+
+void CasesUpdater::update() {
+    if (cases) cases->text = engine::formatInt(engine::prefs(world()).getInt(pref::Cases.name));
+}
+
+RD_REGISTER_COMPONENT(CasesUpdater)

@@ -1,0 +1,50 @@
+// Both stage buttons go through the weapon screen; the stage itself opens
+// only once a gun has been chosen there.
+#include "game/menus/ChooseScene.h"
+
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
+#include "game/menus/ChallangeGenerator.h"
+#include "game/menus/LevelLoader.h"
+#include "game/settings/PrefKeys.h"
+
+void ChooseScene::registerType(engine::TypeBuilder<ChooseScene>& t) {
+    t.field("sceneToOpen", &ChooseScene::sceneToOpen);
+    t.op("SaveChoosedScene", &ChooseScene::SaveChoosedScene);
+    t.op("PlayRandomScene", &ChooseScene::PlayRandomScene);
+    t.op("OpenScene", &ChooseScene::OpenScene);
+}
+
+void ChooseScene::SaveChoosedScene() {
+    engine::prefs(world()).setString(pref::SceneToOpen.name, sceneToOpen);
+    world().loadScene("ChooseWeapon");
+}
+
+void ChooseScene::PlayRandomScene() {
+    engine::World& w = world();
+    int drawn = w.random().range(kFirstRandomStage, kRandomStagesEnd);
+    engine::prefs(w).setInt(pref::RandomSingleScene.name, drawn);
+    w.loadScene("ChooseWeapon");
+}
+
+void ChooseScene::OpenScene() {
+    engine::World& w = world();
+    engine::PreferenceStore& prefs = engine::prefs(w);
+    if (prefs.getInt(pref::isChallange.name) == 0) {
+        if (LevelLoader* loader = LevelLoader::find(w))
+            loader->LoadLevel(prefs.getString(pref::SceneToOpen.name));
+        else
+            w.log().warning("ChooseScene: no \"LoadUI\" loader in this scene to open the stage");
+    }
+    if (prefs.getInt(pref::isChallange.name) == 1) {
+        auto* gen =
+            lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
+        if (gen)
+            gen->OpenNextStage();
+        else
+            w.log().warning("ChooseScene: no active challenge generator to draw the first stage");
+    }
+}
+
+RD_REGISTER_COMPONENT(ChooseScene)

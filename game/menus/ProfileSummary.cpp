@@ -1,0 +1,22 @@
+// Read every frame: the first-run step and a cloud download may write the
+// profile after the menu has started.
+#include "game/menus/ProfileSummary.h"
+
+#include "engine/core/TextFormat.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/settings/PrefKeys.h"
+
+void ProfileSummary::registerType(engine::TypeBuilder<ProfileSummary>& t) {
+    t.field("levelText", &ProfileSummary::levelText);
+    t.field("experienceText", &ProfileSummary::experienceText);
+}
+
+void ProfileSummary::update() {
+    engine::PreferenceStore& prefs = engine::prefs(world());
+    if (levelText) levelText->text = "Level " + engine::formatInt(prefs.getInt(pref::Level.name));
+    if (experienceText)
+        experienceText->text = "XP " + engine::formatGeneral(prefs.getFloat(pref::XP.name)) +
+                               " / " + engine::formatGeneral(prefs.getFloat(pref::NextLevelXP.name));
+}
+
+RD_REGISTER_COMPONENT(ProfileSummary)

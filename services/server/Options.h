@@ -1,0 +1,31 @@
+// The server's command line.
+#pragma once
+
+#include <string>
+
+namespace services {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8470;
+    std::string dataDir;
+    std::string database;
+    std::string challengeBoard = "CgkIrangeday_ch1";
+    int threads = 256;
+    int dbConnections = 16;
+    int hashers = 4;
+    double addressRate = 50;
+    double tokenRate = 20;
+    bool trustForwardedFor = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+extern const char* const kServerUsage;
+
+// Reads argv; throws std::invalid_argument naming the option that is wrong. `home` and
+// `xdgDataHome` choose the default data folder (null when unset).
+ServerOptions parseServerOptions(int argc, char** argv);
+ServerOptions parseServerOptions(int argc, char** argv, const char* xdgDataHome, const char* home);
+
+}  // namespace services

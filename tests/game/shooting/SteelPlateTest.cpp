@@ -1,0 +1,60 @@
+// Steel plates: standing until shot, then rung, scored once, knocked over and left lying.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "tests/game/scoring/StageFixture.h"
+
+namespace {
+
+using engine::Vec3;
+
+class SteelPlateTest : public gametest::StageTest {
+protected:
+    // A plate of the template, on open ground to the left of the range.
+    engine::GameObject* place(const std::string& name, Vec3 at) {
+        std::string err;
+        engine::TemplateRef t = g.world().assets().templateNamed(name, &err);
+        EXPECT_TRUE(t) << err;
+        engine::GameObject* o = g.world().instantiate(t, at, engine::Quat::identity());
+        g.frames(1);
+        return o;
+    }
+    // How far the plate's face has turned away from upright, in degrees.
+    static float tilt(engine::GameObject& plate) {
+        return std::acos(engine::clampf(plate.transform().up().y, -1, 1)) * engine::kRadToDeg;
+    }
+};
+
+TEST_F(SteelPlateTest, AHitRingsScoresOnceAndKnocksThePlateDownForGood) {
+    struct Case {
+        const char* name;
+        int points;
+    };
+    for (Case c : {Case{"targets/SteelPlate", 5}, Case{"targets/SteelPlateLarge", 3}}) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* target = place(c.name, {-10, 0, 8});
+        engine::GameObject* plate = &target->transform().find("Plate")->gameObject();
+        // Untouched, it stands through a whole stage's worth of physics steps.
+        g.seconds(20);
+        EXPECT_LT(tilt(*plate), 1.0f);
+        Vec3 standing = plate->transform().position();
+        int before = profile()->score;
+        shootAt(standing);
+        EXPECT_TRUE(plate->getComponent<engine::AudioSource>()->isPlaying()) << "it rings";
+        EXPECT_EQ(profile()->score - before, 2 * c.points) << "a hip shot scores double";
+        g.seconds(3);
+        EXPECT_GT(tilt(*plate), 60.0f) << "knocked over";
+        EXPECT_LT(plate->transform().position().y, standing.y - 0.5f);
+        // A second hit on the fallen plate scores nothing, and it stays down.
+        int fallen = profile()->score;
+        shootAt(plate->transform().position());
+        g.seconds(20);
+        EXPECT_EQ(profile()->score, fallen);
+        EXPECT_GT(tilt(*plate), 60.0f);
+        g.world().destroy(target);
+        g.frames(1);
+    }
+}
+
+}  // namespace
