@@ -10,12 +10,12 @@
 #include "app/Autoplay.h"
 #include "app/DevCamera.h"
 #include "app/Driver.h"
-#include "app/Shortcuts.h"
 
 #ifdef RD_HAVE_DESKTOP
 #include "engine/audio/AudioService.h"
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/SoundBackend.h"
+#include "engine/input/Input.h"
 #endif
 
 namespace app {
@@ -76,6 +76,9 @@ std::unique_ptr<Window> Window::open(Host& host, std::string* error) {
         fps = o.autoplay ? 1.0 / o.frameTime : (refresh > 0 ? refresh : 60.0);
     }
     impl->app.setFrameRateCap(fps);
+    // The player's window has a mouse, which plays until a finger touches the screen.
+    if (settings.feedsInput)
+        if (auto* in = host.world().service<engine::Input>()) in->setMousePresent(true);
     // The player hears the game through the sound device; without one the
     // game plays on silently, as headless.
     if (auto* audio = host.world().service<engine::AudioService>()) {
@@ -92,15 +95,13 @@ std::unique_ptr<Window> Window::open(Host& host, std::string* error) {
 int Window::play() {
     engine::DesktopApp& app = impl_->app;
     engine::World& world = impl_->host.world();
-    // The main loop: window events, the shortcuts that press the on-screen
-    // buttons (or, under F9, the developer's free-fly camera), the game's
-    // frame (drawn at its end) and the picture on screen.
-    Shortcuts shortcuts;
+    // The main loop: window events, the game's frame (its input step reads
+    // the mouse and keys; drawing at its end) and the picture on screen. F9
+    // swaps in the developer's free-fly camera, which flies on real time.
     DevCamera devCamera;
     auto last = std::chrono::steady_clock::now();
     while (app.pollEvents()) {
         devCamera.apply(app.frameEvents(), world);
-        if (!devCamera.flying()) shortcuts.apply(app.frameEvents(), world);
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         world.step(dt);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/ControlScheme.h"
 #include "engine/Services.h"
 #include "engine/core/Assets.h"
 #include "engine/online/Backends.h"
@@ -28,6 +29,9 @@ static engine::WorldSettings settingsFor(const Options& o) {
 Host::Host(const Options& options)
     : options_(options), world_(std::make_unique<engine::World>(settingsFor(options))) {
     engine::addHeadlessServices(*world_, options.screenWidth, options.screenHeight);
+    // Touch controls headless; mouse and keyboard where the window has a
+    // mouse, or the player stored that choice.
+    world_->addService(std::make_unique<ControlScheme>());
 }
 
 Host::~Host() = default;

@@ -14,9 +14,12 @@ const char* usage() {
            "Plays Range Day in a window; without a display the autoplay bot plays headless.\n"
            "\n"
            "  --headless         no window and no sound: the driver or the autoplay bot\n"
-           "  --autoplay         the bot plays \"level 1\" and prints one line per stage;\n"
+           "  --autoplay         the bot plays from the launch through the menus and prints\n"
+           "                     one line per stage and per series;\n"
            "                     with a display it plays in the window at real speed\n"
-           "  --stages N         autoplay: how many stages to play (default 1)\n"
+           "  --stages N         autoplay: how many single stages to play (default 1, or none\n"
+           "                     with --series)\n"
+           "  --series K         autoplay: then how many challenge series to play\n"
            "  --drive            reads driver commands (JSON, one a line) on standard input\n"
            "  --data-dir DIR     the folder of the player's progress (default: the home folder's)\n"
            "  --assets DIR       read scenes and data from DIR instead of the build's assets\n"
@@ -136,6 +139,13 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!(v = need(i, "--stages"))) return std::nullopt;
             if (!parseNumber(v, o.stages) || o.stages < 1) {
                 *error = "--stages needs a whole number from 1, got '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.stagesGiven = true;
+        } else if (a == "--series") {
+            if (!(v = need(i, "--series"))) return std::nullopt;
+            if (!parseNumber(v, o.series) || o.series < 1) {
+                *error = "--series needs a whole number from 1, got '" + std::string(v) + "'";
                 return std::nullopt;
             }
         } else if (a == "--services") {

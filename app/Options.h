@@ -21,7 +21,9 @@ struct Options {
     std::string screenshot;  // write a PNG of frame `frames` here
     int frames = 0;
     std::string driveFile;  // driver commands to run before the screenshot
-    int stages = 1;         // autoplay: how many stages to play
+    int stages = 1;         // autoplay: how many single stages to play
+    bool stagesGiven = false;
+    int series = 0;  // autoplay: how many challenge series to play after the stages
     std::string assetsDir;  // empty: the assets folder of the build
     // Window frames a second: kFollowDisplay caps at the display's refresh,
     // 0 draws as fast as the machine can (benchmarks), N caps at N.

@@ -281,7 +281,10 @@ private:
         engine::PreferenceStore& prefs = engine::prefs(w_);
         r.points = playerController()->score;
         r.time = timer() ? timer()->min + ":" + timer()->sec : "?";
-        r.result = prefs.get(pref::StageScore);
+        // A series stage's rate is kept under its number in the series.
+        r.result = prefs.get(pref::isChallange) == 1
+                       ? prefs.get(pref::ScoreLevel(prefs.get(pref::ActualLevel)))
+                       : prefs.get(pref::StageScore);
         r.best = prefs.get(pref::BestScore(stage_));
         r.shots = prefs.get(pref::ShotsFired);
         for (HitsCounter* c : w_.findComponents<HitsCounter>())

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
 
 namespace {
 
@@ -80,7 +82,15 @@ void runStoreWrites(benchmark::State& state, std::chrono::microseconds pause) {
     BenchFolder folder;
     engine::Log log;
     const fs::path file = folder.path() / engine::kPreferenceFileName;
-    auto store = engine::PreferenceStore::openFile(file, log);
+    std::atomic<int> checkpoints{0};
+    engine::SqliteStoreOptions options;
+    std::atomic<bool> justCheckpointed{false};
+    options.onCheckpoint = [&checkpoints, &justCheckpointed](int, int) {
+        ++checkpoints;
+        justCheckpointed = true;
+    };
+    std::vector<double> afterCheckpoint;
+    auto store = engine::openSqliteStore(file, log, options);
     const std::vector<std::string> keys = hitKeys();
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
@@ -92,6 +102,7 @@ void runStoreWrites(benchmark::State& state, std::chrono::microseconds pause) {
             std::this_thread::sleep_until(next);
         }
         const std::string& key = keys[static_cast<size_t>(i % kKeys)];
+        const bool first = justCheckpointed.exchange(false);
         const auto start = std::chrono::steady_clock::now();
         if (i % 2 == 0) {
             store->setInt(key, i);
@@ -99,10 +110,16 @@ void runStoreWrites(benchmark::State& state, std::chrono::microseconds pause) {
             store->setFloat(key, static_cast<float>(i) * 0.5f);
         }
         micros.push_back(microsSince(start));
+        if (first) afterCheckpoint.push_back(micros.back());
         ++i;
     }
     if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
     report(state, micros, file);
+    state.counters["checkpoints"] = checkpoints.load();
+    if (!afterCheckpoint.empty()) {
+        std::sort(afterCheckpoint.begin(), afterCheckpoint.end());
+        state.counters["after_ckpt_median_us"] = afterCheckpoint[afterCheckpoint.size() / 2];
+    }
 }
 
 void BM_PreferenceStoreWrite(benchmark::State& state) {

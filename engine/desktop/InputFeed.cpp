@@ -74,9 +74,13 @@ void InputFeed::handle(const InputEvent& e, Input& in) {
         case InputEventKind::PointerDown:
         case InputEventKind::PointerUp: {
             in.setMousePosition(e.position);
-            // The left button arrives as the mouse's finger instead.
-            if (e.id == kLeftButton || e.id < 0 || e.id >= kMouseButtonCount) break;
             bool down = e.kind == InputEventKind::PointerDown;
+            // The left button arrives as the mouse's finger instead, unless
+            // the cursor is locked; one held as a button is let go either way.
+            bool asButton = in.cursorLockState() == CursorLockMode::Locked ||
+                            (!down && heldButtons_.count(kLeftButton));
+            if ((e.id == kLeftButton && !asButton) || e.id < 0 || e.id >= kMouseButtonCount)
+                break;
             in.setMouseButton(static_cast<int>(e.id), down);
             if (down)
                 heldButtons_.insert(static_cast<int>(e.id));
@@ -89,6 +93,9 @@ void InputFeed::handle(const InputEvent& e, Input& in) {
             mouseMotion_ += e.delta;
             break;
         case InputEventKind::TouchDown: {
+            if (e.id != kMouseFingerId) in.noteTouchscreen();
+            // A locked cursor touches nothing; the left button is a button then.
+            if (e.id == kMouseFingerId && in.cursorLockState() == CursorLockMode::Locked) break;
             auto it = fingers_.find(e.id);
             if (it != fingers_.end()) {
                 // Down again without an up between: carry on as a move.

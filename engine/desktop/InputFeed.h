@@ -5,7 +5,11 @@
 // The left mouse button is the mouse's finger: it is reported as a touch
 // (finger numbers are shared with real touches), not as a mouse button, so
 // the interface sees one press and touch-driven code (looking around by
-// dragging) works with the mouse. The other buttons are mouse buttons.
+// dragging) works with the mouse. The other buttons are mouse buttons. While
+// the game holds the cursor locked (playing with mouse and keyboard) there is
+// no pointer on the screen to touch with, and the left button is a mouse
+// button too. A real finger is noted on the Input service, so the game can
+// tell a touch screen from the mouse.
 #pragma once
 
 #include <cstdint>

@@ -156,6 +156,15 @@ public:
 
     Vec2 screenSize() const { return screenSize_; }
 
+    // What the player holds: a mouse (the desktop window says so; headless
+    // there is none), and whether a finger has touched a touch screen since
+    // launch (the mouse's stand-in finger does not count). Control schemes
+    // choose between mouse and touch by them.
+    void setMousePresent(bool present) { mousePresent_ = present; }
+    bool mousePresent() const { return mousePresent_; }
+    void noteTouchscreen() { touchscreenUsed_ = true; }
+    bool touchscreenUsed() const { return touchscreenUsed_; }
+
 private:
     // A button or key: what the platform said so far, and what this frame sees.
     struct Switch {
@@ -178,6 +187,8 @@ private:
     Vec2 screenSize_{1280, 720};
     CursorLockMode cursorLock_ = CursorLockMode::None;
     bool cursorVisible_ = true;
+    bool mousePresent_ = false;
+    bool touchscreenUsed_ = false;
     uint64_t latchedFrame_ = 0;
     bool latchedOnce_ = false;
     mutable std::set<std::string, std::less<>> warnedAxes_;

@@ -25,6 +25,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/InMemoryPreferenceStore.h"
+#include "engine/prefs/PreferenceFiles.h"
+#include "engine/prefs/WriteAheadLogCheck.h"
 
 namespace engine {
 
@@ -46,8 +48,6 @@ constexpr const char* kTypeTags[] = {"int", "float", "string"};  // indexed by P
 constexpr std::chrono::milliseconds kBusyLimit{50};
 // How often the checkpoint thread tries again at once when a checkpoint is refused as busy.
 constexpr int kCheckpointAttempts = 100;
-// Files SQLite keeps beside the database; they belong to it and move with it.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 int checkpointPagesOf(const SqliteStoreOptions& options) {
     return std::max(1, options.checkpointPages);
@@ -84,16 +84,6 @@ Check troubleFrom(int rc, sqlite3* db) {
         default:
             return {Trouble::Unusable, why};
     }
-}
-
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-    return fs::path(p.string() + std::string(suffix));
-}
-
-// True unless the path is known not to exist (an error counts as taken, to stay safe).
-bool pathTaken(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
 std::string inQuotes(std::string_view text) {
@@ -174,9 +164,6 @@ std::string readRow(sqlite3_stmt* st, PrefEntry& entry) {
     return {};
 }
 
-// Checks that the open file is a sound preference store and reads its entries. `blank` is set
-// for a database that holds nothing at all (a file left by a start that stopped while creating
-// it): there is nothing in it to lose, so it is set up as a new store.
 // Reads every row it can, in key order, into entries; rows it cannot read go to lost (by key).
 // Answers the trouble that ended the reading early, if any.
 Check readRows(sqlite3* db, std::vector<PrefEntry>& entries, std::vector<std::string>& lost) {
@@ -203,6 +190,10 @@ void salvageRows(sqlite3* db, std::vector<PrefEntry>& entries, std::vector<std::
     if (!c.ok()) lost.push_back("reading stopped early (" + c.why + ")");
 }
 
+// Checks that the open file is a sound preference store and reads its entries (the readable ones, with the
+// unreadable ones in lost, when it is damaged). `blank` is set
+// for a database that holds nothing at all (a file left by a start that stopped while creating
+// it): there is nothing in it to lose, so it is set up as a new store.
 Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank,
                 std::vector<std::string>& lost) {
     Statement st;
@@ -263,176 +254,6 @@ Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank,
         return {Trouble::Damaged, "it holds a row this game does not write: " + lost.front()};
     }
     return {};
-}
-
-std::vector<std::string> companionsPresent(const fs::path& file) {
-    std::vector<std::string> present;
-    for (const char* suffix : kCompanionSuffixes) {
-        if (pathTaken(withSuffix(file, suffix))) present.emplace_back(suffix);
-    }
-    return present;
-}
-
-bool contains(const std::vector<std::string>& list, std::string_view item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-// Removes the companion files that opening the file created just now; they hold nothing of
-// the player's, and leaving them would put a stray log beside the file.
-void removeOwnCompanions(const fs::path& file, const std::vector<std::string>& before) {
-    for (const char* suffix : kCompanionSuffixes) {
-        if (contains(before, suffix)) continue;
-        std::error_code ec;
-        fs::remove(withSuffix(file, suffix), ec);
-    }
-}
-
-struct MovedAside {
-    std::optional<fs::path> to;  // where the file went; empty when it did not move
-    std::string error;           // why the file or one of its companions did not move
-};
-
-using RenameFn = std::function<std::error_code(const fs::path&, const fs::path&)>;
-
-// Numbered names, the first one free together with its companion names, so that a file moved
-// aside (or copied) earlier is never overwritten.
-std::optional<fs::path> freeDamagedName(const fs::path& file) {
-    for (int n = 1; n <= 9999; ++n) {
-        fs::path target = withSuffix(file, ".damaged-" + std::to_string(n));
-        bool taken = pathTaken(target);
-        for (const char* suffix : kCompanionSuffixes) {
-            taken = taken || pathTaken(withSuffix(target, suffix));
-        }
-        if (!taken) return target;
-    }
-    return std::nullopt;
-}
-
-MovedAside moveAside(const fs::path& file, const std::vector<std::string>& companions,
-                     const RenameFn& rename) {
-    const std::optional<fs::path> free = freeDamagedName(file);
-    if (!free) return {std::nullopt, "no free name to move it to"};
-    const fs::path target = *free;
-    if (std::error_code ec = rename(file, target)) return {std::nullopt, ec.message()};
-    MovedAside moved{target, {}};
-    // The companions keep SQLite's naming next to the moved file, so the moved file opens
-    // with its log for anyone who wants to look into it.
-    for (const std::string& suffix : companions) {
-        if (std::error_code ec = rename(withSuffix(file, suffix), withSuffix(target, suffix))) {
-            if (moved.error.empty()) {
-                moved.error =
-                    "could not move " + withSuffix(file, suffix).string() + ": " + ec.message();
-            }
-        }
-    }
-    return moved;
-}
-
-// What the write-ahead log holds that SQLite will not replay. SQLite replays a log only up to
-// its first frame whose checksum fails, by design, since a torn last write looks like that; but
-// a bad frame with sound frames of the same log after it is damage, and those later frames
-// hold acknowledged writes that the open would drop without a word.
-struct LogDamage {
-    int badFrame = 0;       // 1-based number of the first frame that fails its checksum
-    int frames = 0;         // frames in the current log
-    int lostFrames = 0;     // sound frames after the bad one
-    int lostCommits = 0;    // writes (commit frames) among the frames from the bad one on
-    std::string headerBad;  // set when the log's header itself is not sound
-};
-
-uint32_t walWord(const unsigned char* p, bool bigEndian) {
-    if (bigEndian) return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-}
-
-// SQLite's log checksum: 32-bit words in pairs, each sum folding in the other.
-void walChecksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t& s1, uint32_t& s2) {
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-        s1 += walWord(p + i, bigEndian) + s2;
-        s2 += walWord(p + i + 4, bigEndian) + s1;
-    }
-}
-
-std::optional<LogDamage> inspectLog(const fs::path& wal) {
-    std::error_code ec;
-    if (fs::symlink_status(wal, ec).type() != fs::file_type::regular) return std::nullopt;
-    std::ifstream in(wal, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return std::nullopt;  // unreadable: the open will say so
-    if (b.empty()) return std::nullopt;
-    LogDamage d;
-    if (b.size() < 32) {
-        d.headerBad = "it is " + std::to_string(b.size()) + " bytes, shorter than a log header";
-        return d;
-    }
-    const uint32_t magic = walWord(b.data(), true);
-    if (magic != 0x377f0682 && magic != 0x377f0683) {
-        d.headerBad = "it does not start like a write-ahead log";
-        return d;
-    }
-    const bool bigEndian = (magic & 1) != 0;
-    const uint32_t pageSize = walWord(b.data() + 8, true);
-    uint32_t s1 = 0, s2 = 0;
-    walChecksum(b.data(), 24, bigEndian, s1, s2);
-    if (s1 != walWord(b.data() + 24, true) || s2 != walWord(b.data() + 28, true) ||
-        pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
-        d.headerBad = "its header fails its checksum";
-        return d;
-    }
-    const size_t frameSize = 24 + size_t{pageSize};
-    for (size_t at = 32; at + frameSize <= b.size(); at += frameSize) {
-        const unsigned char* f = b.data() + at;
-        // Frames with other salts are left over from before the log last started over.
-        if (std::memcmp(f + 8, b.data() + 16, 8) != 0) break;
-        ++d.frames;
-        // Each frame's checksum runs on from the one stored in the frame before it, so a frame
-        // after a bad one can still be checked on its own.
-        uint32_t c1 = s1, c2 = s2;
-        walChecksum(f, 8, bigEndian, c1, c2);
-        walChecksum(f + 24, pageSize, bigEndian, c1, c2);
-        const bool sound = c1 == walWord(f + 16, true) && c2 == walWord(f + 20, true);
-        const bool commit = walWord(f + 4, true) != 0;
-        if (!sound && d.badFrame == 0) d.badFrame = d.frames;
-        if (d.badFrame != 0 && commit) ++d.lostCommits;
-        if (d.badFrame != 0 && d.frames > d.badFrame && sound) ++d.lostFrames;
-        s1 = walWord(f + 16, true);
-        s2 = walWord(f + 20, true);
-    }
-    if (d.badFrame == 0 || d.lostFrames == 0) return std::nullopt;
-    return d;
-}
-
-// Copies the file and its log to the next free .damaged-N names before an open that will drop
-// part of the log; answers where, or the reason it could not.
-std::string copyAside(const fs::path& file, fs::path& to) {
-    const std::optional<fs::path> free = freeDamagedName(file);
-    if (!free) return "no free name to copy it to";
-    std::error_code ec;
-    fs::copy_file(withSuffix(file, "-wal"), withSuffix(*free, "-wal"), ec);
-    if (!ec) fs::copy_file(file, *free, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(withSuffix(*free, "-wal"), ignored);
-        return ec.message();
-    }
-    to = *free;
-    return {};
-}
-
-std::string uriPath(const fs::path& file) {
-    std::string out = "file:";
-    for (unsigned char c : fs::absolute(file).string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // The entries of a file that cannot be opened for writing (a read-only folder or file, a full
@@ -769,12 +590,6 @@ Check prepareForWriting(const fs::path& file, bool blank, const std::vector<Pref
     // A connection learns that the file is in write-ahead mode only when it first reads it;
     // until then a checkpoint on it quietly does nothing.
     return exec(c.checkpointDb.get(), "SELECT count(*) FROM sqlite_master");
-}
-
-std::error_code renameFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return ec;
 }
 
 }  // namespace

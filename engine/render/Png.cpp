@@ -1,112 +1,117 @@
-// PNG encoding with stored deflate blocks, CRC-32 and Adler-32.
+// libpng behind the engine's PNG calls; its errors come back as texts.
 #include "engine/render/Png.h"
 
-#include <array>
-#include <cerrno>
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 namespace engine {
 
 namespace {
 
-const std::array<uint32_t, 256>& crcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
+struct File {
+    std::FILE* f = nullptr;
+    explicit File(const std::string& name, const char* mode) : f(std::fopen(name.c_str(), mode)) {}
+    ~File() {
+        if (f) std::fclose(f);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+};
+
+// libpng reports trouble through a callback that must not return; the text
+// is kept and the call jumps back to where the work began.
+void onError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    if (error) *error = message;
+    png_longjmp(png, 1);
 }
 
-void putBig32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    putBig32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBig32(out, crc32(out.data() + start, out.size() - start));
-}
+void onWarning(png_structp, png_const_charp) {}
 
 }  // namespace
-
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = crcTable()[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
-}
-
-uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
-    uint32_t a = adler & 0xffff, b = adler >> 16;
-    for (size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
-    // Scanlines top down, each after a filter byte of 0 (none).
-    size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve((row + 1) * static_cast<size_t>(height));
-    for (int y = height - 1; y >= 0; --y) {
-        raw.push_back(0);
-        const uint8_t* src = rgba.data() + static_cast<size_t>(y) * row;
-        raw.insert(raw.end(), src, src + row);
-    }
-    // zlib stream: header, stored blocks of at most 65535 bytes, Adler-32.
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        size_t len = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + len == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(len));
-        z.push_back(static_cast<uint8_t>(len >> 8));
-        z.push_back(static_cast<uint8_t>(~len));
-        z.push_back(static_cast<uint8_t>(~len >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        pos += len;
-    } while (pos < raw.size());
-    putBig32(z, adler32(raw.data(), raw.size()));
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> header;
-    putBig32(header, static_cast<uint32_t>(width));
-    putBig32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", {});
-    return out;
-}
 
 std::string writePng(const std::string& file, int width, int height,
                      const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return file + ": no picture to write (" + std::to_string(width) + "x" +
-               std::to_string(height) + " with " + std::to_string(rgba.size()) + " bytes)";
-    std::vector<uint8_t> bytes = encodePng(width, height, rgba);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) return file + ": cannot be written (" + std::strerror(errno) + ")";
-    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    bool closed = std::fclose(f) == 0;
-    if (written != bytes.size() || !closed) return file + ": writing failed";
+        return file + ": the picture's size does not match its pixels";
+    File out(file, "wb");
+    if (!out.f) return file + ": cannot be written";
+    std::string error;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return file + ": out of memory for the PNG writer";
+    }
+    // Rows bottom-up in memory, top-down in the file.
+    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] =
+            rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return file + ": " + (error.empty() ? "the PNG could not be written" : error);
+    }
+    png_init_io(png, out.f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(out.f) != 0) return file + ": cannot be written";
+    return {};
+}
+
+std::string readPng(const std::string& file, PngPicture* out) {
+    File in(file, "rb");
+    if (!in.f) return file + ": cannot be read";
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, in.f) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return file + ": not a PNG file";
+    std::string error;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return file + ": out of memory for the PNG reader";
+    }
+    PngPicture picture;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return file + ": " + (error.empty() ? "the PNG could not be read" : error);
+    }
+    png_init_io(png, in.f);
+    png_set_sig_bytes(png, sizeof signature);
+    png_read_info(png, info);
+    // Whatever the file holds comes out as 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    size_t stride = png_get_rowbytes(png, info);
+    if (stride != static_cast<size_t>(picture.width) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return file + ": the pixels do not come out as RGBA";
+    }
+    picture.rgba.resize(stride * static_cast<size_t>(picture.height));
+    rows.resize(static_cast<size_t>(picture.height));
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = picture.rgba.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *out = std::move(picture);
     return {};
 }
 

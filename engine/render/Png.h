@@ -1,6 +1,5 @@
-// Writes pictures as PNG files (screenshots). The pixel data goes out in
-// uncompressed deflate blocks: larger files, but no compression library and
-// nothing to go wrong.
+// PNG files of pictures (screenshots), written and read through libpng, so
+// the files are compressed and any reader opens them.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +13,16 @@ namespace engine {
 std::string writePng(const std::string& file, int width, int height,
                      const std::vector<uint8_t>& rgba);
 
-// The PNG file's bytes, for callers that keep them in memory.
-std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
+// A picture read from a PNG file: 8-bit RGBA, rows from the top down, as in
+// the file.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
 
-// The checksums PNG files carry, for readers and tests.
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
-uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
+// Reads any PNG file libpng reads, converted to 8-bit RGBA. Answers an error
+// text naming the file and what is wrong, empty on success.
+std::string readPng(const std::string& file, PngPicture* out);
 
 }  // namespace engine

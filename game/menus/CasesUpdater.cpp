@@ -10,7 +10,7 @@ void CasesUpdater::registerType(engine::TypeBuilder<CasesUpdater>& t) {
 }
 
 void CasesUpdater::update() {
-    if (cases) cases->text = engine::formatInt(engine::prefs(world()).getInt(pref::Cases.name));
+    if (cases) cases->text = engine::formatInt(engine::prefs(world()).get(pref::Cases));
 }
 
 RD_REGISTER_COMPONENT(CasesUpdater)

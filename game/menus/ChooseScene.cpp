@@ -17,27 +17,27 @@ void ChooseScene::registerType(engine::TypeBuilder<ChooseScene>& t) {
 }
 
 void ChooseScene::SaveChoosedScene() {
-    engine::prefs(world()).setString(pref::SceneToOpen.name, sceneToOpen);
+    engine::prefs(world()).set(pref::SceneToOpen, sceneToOpen);
     world().loadScene("ChooseWeapon");
 }
 
 void ChooseScene::PlayRandomScene() {
     engine::World& w = world();
     int drawn = w.random().range(kFirstRandomStage, kRandomStagesEnd);
-    engine::prefs(w).setInt(pref::RandomSingleScene.name, drawn);
+    engine::prefs(w).set(pref::RandomSingleScene, drawn);
     w.loadScene("ChooseWeapon");
 }
 
 void ChooseScene::OpenScene() {
     engine::World& w = world();
     engine::PreferenceStore& prefs = engine::prefs(w);
-    if (prefs.getInt(pref::isChallange.name) == 0) {
+    if (prefs.get(pref::isChallange) == 0) {
         if (LevelLoader* loader = LevelLoader::find(w))
-            loader->LoadLevel(prefs.getString(pref::SceneToOpen.name));
+            loader->LoadLevel(prefs.get(pref::SceneToOpen));
         else
             w.log().warning("ChooseScene: no \"LoadUI\" loader in this scene to open the stage");
     }
-    if (prefs.getInt(pref::isChallange.name) == 1) {
+    if (prefs.get(pref::isChallange) == 1) {
         auto* gen =
             lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
         if (gen)

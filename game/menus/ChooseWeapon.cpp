@@ -31,7 +31,7 @@ void ChooseWeapon::hidePrice() {
 
 void ChooseWeapon::start() {
     if (priceText) priceText->text = price == 0 ? "Free" : engine::formatInt(price);
-    if (engine::prefs(world()).getInt(pref::owned(weaponName)) > 0) {
+    if (engine::prefs(world()).get(pref::Owned(weaponName)) > 0) {
         owned = true;
         hidePrice();
     }
@@ -52,10 +52,10 @@ void ChooseWeapon::ChooseGun() {
             hidePrice();
             gunshop::recordOwned(w, weaponName);
         }
-        if (price > 0 && prefs.getInt(pref::Cases.name) < price) gunshop::offerVideo(w);
+        if (price > 0 && prefs.get(pref::Cases) < price) gunshop::offerVideo(w);
     }
     if (!owned) return;
-    prefs.setString(pref::ChoosedGun.name, weaponName);
+    prefs.set(pref::ChoosedGun, weaponName);
     if (auto* opener = lookup::componentOf<ChooseScene>(w.findNamed("GameManager")))
         opener->OpenScene();
     else

@@ -101,8 +101,8 @@ void ChooseWeapon2::ChooseGun(int price) {
         gunshop::recordOwned(w, name);
     }
     engine::PreferenceStore& prefs = engine::prefs(w);
-    int randomStage = prefs.getInt(pref::RandomSingleScene.name);
-    prefs.setString(pref::ChoosedGun.name, name);
+    int randomStage = prefs.get(pref::RandomSingleScene);
+    prefs.set(pref::ChoosedGun, name);
     if (randomStage <= 0) {
         if (auto* opener = lookup::componentOf<ChooseScene>(w.findNamed("GameManager")))
             opener->OpenScene();

@@ -42,26 +42,26 @@ bool isOwned(engine::World& w, const std::string& gun) {
         const char* variable = cloudVariable(gun);
         return *variable && engine::online(w).cloud().getInt(variable) > 0;
     }
-    return engine::prefs(w).getInt(pref::owned(gun)) > 0;
+    return engine::prefs(w).get(pref::Owned(gun)) > 0;
 }
 
 void recordOwned(engine::World& w, const std::string& gun) {
     engine::PreferenceStore& prefs = engine::prefs(w);
-    prefs.setInt(pref::owned(gun), 1);
+    prefs.set(pref::Owned(gun), 1);
     if (signedIn(w)) {
         if (const char* variable = cloudVariable(gun); *variable)
             engine::online(w).cloud().setInt(variable, 1);
     } else {
-        prefs.setInt(pref::CloudSaveFailed.name, 1);
+        prefs.set(pref::CloudSaveFailed, 1);
     }
 }
 
 bool pay(engine::World& w, int price) {
     engine::PreferenceStore& prefs = engine::prefs(w);
-    int cases = prefs.getInt(pref::Cases.name);
+    int cases = prefs.get(pref::Cases);
     if (cases < price) return false;
     cases -= price;
-    prefs.setInt(pref::Cases.name, cases);
+    prefs.set(pref::Cases, cases);
     engine::Value count(cases);
     callIfPresent(w, "GameService", "SaveSyncService", "UpdateCases", &count);
     return true;

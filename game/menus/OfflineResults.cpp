@@ -17,10 +17,10 @@ void OfflineResults::ShowOfflineResults() {
     engine::World& w = world();
     engine::PreferenceStore& prefs = engine::prefs(w);
     for (size_t i = 0; i < stageScoreTexts.size(); ++i) {
-        std::string key = pref::bestScore("level " + std::to_string(i + 1));
-        w.log().info(key);
+        auto key = pref::BestScore("level " + std::to_string(i + 1));
+        w.log().info(key.name);
         if (engine::Text* t = stageScoreTexts[i].get())
-            t->text = engine::formatFixed2(prefs.getFloat(key));
+            t->text = engine::formatFixed2(prefs.get(key));
     }
     if (offlineResults) offlineResults->setActive(true);
 }

@@ -13,10 +13,10 @@ void ProfileSummary::registerType(engine::TypeBuilder<ProfileSummary>& t) {
 
 void ProfileSummary::update() {
     engine::PreferenceStore& prefs = engine::prefs(world());
-    if (levelText) levelText->text = "Level " + engine::formatInt(prefs.getInt(pref::Level.name));
+    if (levelText) levelText->text = "Level " + engine::formatInt(prefs.get(pref::Level));
     if (experienceText)
-        experienceText->text = "XP " + engine::formatGeneral(prefs.getFloat(pref::XP.name)) +
-                               " / " + engine::formatGeneral(prefs.getFloat(pref::NextLevelXP.name));
+        experienceText->text = "XP " + engine::formatGeneral(prefs.get(pref::XP)) +
+                               " / " + engine::formatGeneral(prefs.get(pref::NextLevelXP));
 }
 
 RD_REGISTER_COMPONENT(ProfileSummary)

@@ -11,7 +11,7 @@ void StageBest::registerType(engine::TypeBuilder<StageBest>& t) {
 }
 
 void StageBest::onEnable() {
-    float best = engine::prefs(world()).getFloat(pref::bestScore(stage));
+    float best = engine::prefs(world()).get(pref::BestScore(stage));
     if (text) text->text = "Best " + engine::formatFixed2(best);
 }
 

@@ -70,6 +70,12 @@ void MouseLook::readTouches() {
     }
 }
 
+void MouseLook::MouseMotion(engine::Vec2 pixels, float degreesPerPixel) {
+    if (pixels.x == 0 && pixels.y == 0) return;
+    lookVector = pixels * (sensitivity * degreesPerPixel);
+    applyLook();
+}
+
 void MouseLook::applyLook() {
     xRotation = engine::clampf(xRotation - lookVector.y, -90.0f, 60.0f);
     transform().setLocalRotation(engine::Quat::euler(xRotation, 0, 0));

@@ -22,6 +22,11 @@ public:
     void start() override;
     void update() override;
 
+    // The desktop mouse: motion in pixels (x right, y up) turns the view as a
+    // dragged finger does, by the current sensitivity (the look or the sights
+    // one) times degreesPerPixel. Called in the frame's input step.
+    void MouseMotion(engine::Vec2 pixels, float degreesPerPixel);
+
 private:
     void readTouches();
     void applyLook();

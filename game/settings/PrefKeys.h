@@ -72,6 +72,16 @@ inline constexpr IntKey RightFireButtEnable{"RightFireButtEnable"};
 inline constexpr IntKey RightReloadButtEnable{"RightReloadButtEnable"};
 inline constexpr IntKey RightAimButtEnable{"RightAimButtEnable"};
 
+// Desktop play with mouse and keyboard. The first run writes none of these.
+// The controls: 0 never set (the mouse until the first touch on a touch
+// screen, touch from then on), 1 touch, 2 mouse and keyboard.
+inline constexpr IntKey ControlScheme{"ControlScheme"};
+// The right mouse button: 0 never set or 1 aims while held, 2 each press
+// raises or lowers the sights.
+inline constexpr IntKey MouseAimToggle{"MouseAimToggle"};
+// The centre dot where a shot from the hip goes: 0 never set or 2 shown, 1 hidden.
+inline constexpr IntKey CentreDot{"CentreDot"};
+
 // The names the keys built from parts had before they were typed; code not yet moved to the
 // typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.
 inline std::string owned(const std::string& gun) {

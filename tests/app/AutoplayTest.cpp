@@ -1,5 +1,8 @@
-// The autoplay bot as a separate process: three stages played through the player's inputs.
+// The autoplay bot as a separate process: from the launch through the menus, the tutorial,
+// chosen stages and a challenge series, through the player's inputs.
+#include <map>
 #include <regex>
+#include <set>
 
 #include "tests/app/DisplaySupport.h"
 #include "tests/app/DriverSession.h"
@@ -32,34 +35,97 @@ BotRun runBot(const std::filesystem::path& dir, const std::string& extra,
     return run;
 }
 
-TEST(AutoplayTest, ThreeStagesScoreAndCreditTheirCases) {
+// The prices of the weapon screen's guns, as the game ships them.
+std::map<std::string, int> shippedPrices() {
+    std::ifstream f(std::string(RD_ASSETS_DIR) + "/scenes/ChooseWeapon.json");
+    std::string text(std::istreambuf_iterator<char>(f), {});
+    std::string err;
+    auto scene = engine::parseJson(text, &err);
+    std::map<std::string, int> prices;
+    if (!scene) return prices;
+    for (const engine::Value& o : scene->find("objects")->asArray())
+        if (o.find("name") && o.find("name")->asString() == "Guns")
+            for (const engine::Value& gun : o.find("children")->asArray())
+                for (const engine::Value& c : gun.find("components")->asArray())
+                    if (c.find("type")->asString() == "GunInfo")
+                        prices[gun.find("name")->asString()] =
+                            static_cast<int>(c.find("fields")->find("price")->asInt());
+    return prices;
+}
+
+const std::regex kStageLine(
+    R"re((stage|tutorial) (\d+) scene="([^"]+)" points=(\d+) time=\d\d:\d\d result=[0-9.]+ )re"
+    R"re(best=[0-9.]+ shots=(\d+) hits=(\d+) level=\d+)re");
+
+// A player who has finished a stage before: the play buttons no longer lead to the tutorial.
+void returningPlayer(const std::filesystem::path& dir) {
+    apptest::runDriver(
+        {R"({"cmd": "prefs", "op": "set", "key": "GameStartsNumber", "type": "int", "value": 5})"},
+        dir);
+}
+
+TEST(AutoplayTest, AFreshPlayerPlaysTheTutorialThenTheChosenStagesAndPaysForGunsWithCases) {
     auto dir = apptest::freshDataDir("autoplay");
     BotRun run = runBot(dir, "--stages 3 --seed 7");
     ASSERT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.lines.size(), 4u);
-    const std::regex stage(
-        R"(stage (\d) scene="level 1" points=(\d+) time=\d\d:\d\d result=[0-9.]+ best=[0-9.]+ )"
-        R"(shots=(\d+) hits=(\d+) level=\d+)");
+    ASSERT_EQ(run.lines.size(), 5u);
+    const char* scenes[] = {"Tutorial", "level 1", "level 2", "level 3"};
     int shots = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(run.lines[i], m, stage)) << run.lines[i];
-        EXPECT_EQ(std::stoi(m[1]), i + 1);
-        EXPECT_GT(std::stoi(m[2]), 0) << run.lines[i];
+        ASSERT_TRUE(std::regex_match(run.lines[i], m, kStageLine)) << run.lines[i];
+        EXPECT_EQ(m[1], i == 0 ? "tutorial" : "stage");
+        EXPECT_EQ(std::stoi(m[2]), i == 0 ? 1 : i);
+        EXPECT_EQ(m[3], scenes[i]);
         EXPECT_GT(std::stoi(m[4]), 0) << run.lines[i];
-        shots += std::stoi(m[3]);
+        EXPECT_GT(std::stoi(m[6]), 0) << run.lines[i];
+        shots += std::stoi(m[5]);
     }
-    EXPECT_EQ(run.lines[3].rfind("summary stages=3 completed=3 ", 0), 0u) << run.lines[3];
+    EXPECT_EQ(run.lines[4].rfind("summary stages=4 completed=4 series=0 ", 0), 0u) << run.lines[4];
 
-    // Every shot of the three stages became a spent case in the player's store.
-    auto after = apptest::runDriver(
-        {R"({"cmd": "prefs", "op": "get", "key": "Cases", "type": "int"})",
-         R"({"cmd": "prefs", "op": "get", "key": "GameStartsNumber", "type": "int"})"},
-        dir);
-    ASSERT_EQ(after.answers.size(), 2u) << after.stderrText;
-    EXPECT_EQ(after[0].find("value")->asInt(), shots);
-    EXPECT_GT(shots, 0);
+    // Every shot became a spent case; the guns the bot bought were paid for with them.
+    std::map<std::string, int> prices = shippedPrices();
+    ASSERT_EQ(prices.size(), 5u);
+    std::vector<std::string> commands{
+        R"({"cmd": "prefs", "op": "get", "key": "Cases", "type": "int"})",
+        R"({"cmd": "prefs", "op": "get", "key": "GameStartsNumber", "type": "int"})"};
+    for (const auto& [gun, price] : prices)
+        commands.push_back(R"({"cmd": "prefs", "op": "get", "key": "Owned)" + gun +
+                           R"(", "type": "int"})");
+    auto after = apptest::runDriver(commands, dir);
+    ASSERT_EQ(after.answers.size(), commands.size()) << after.stderrText;
+    int spent = 0, owned = 0;
+    size_t i = 2;
+    for (const auto& [gun, price] : prices)
+        if (after[i++].find("value")->asInt() > 0) {
+            spent += price;
+            ++owned;
+        }
+    EXPECT_GE(owned, 2) << "the free gun and at least one bought";
+    EXPECT_EQ(after[0].find("value")->asInt(), shots - spent);
     EXPECT_EQ(after[1].find("value")->asInt(), 5);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayTest, ASeriesPlaysThreeDifferentStagesAndPrintsItsTotal) {
+    auto dir = apptest::freshDataDir("autoplay_series");
+    BotRun run = runBot(dir, "--series 1 --seed 3");
+    ASSERT_EQ(run.exitCode, 0);
+    // The tutorial, the series' three stages, its total, the summary.
+    ASSERT_EQ(run.lines.size(), 6u);
+    std::set<std::string> stages;
+    for (int i = 1; i <= 3; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(run.lines[i], m, kStageLine)) << run.lines[i];
+        stages.insert(m[3]);
+    }
+    EXPECT_EQ(stages.size(), 3u) << "no stage twice in a series";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.lines[4], m,
+                                 std::regex(R"re(series 1 total=[0-9]+\.[0-9][0-9] stages="([^"]+)")re")))
+        << run.lines[4];
+    EXPECT_EQ(run.lines[5].rfind("summary stages=4 completed=4 series=1 ", 0), 0u)
+        << run.lines[5];
     std::filesystem::remove_all(dir);
 }
 
@@ -104,10 +170,11 @@ TEST(AutoplayTest, AStageWithoutItsLastFiringPositionIsGivenUpWithAReason) {
     text.replace(at, from.size(), R"("tag": "FiringStage")");
     std::ofstream(scene) << text;
 
+    returningPlayer(dir);
     BotRun run = runBot(dir, "--stages 2 --assets '" + assets.string() + "'");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 1u) << "no stage line, only the summary";
-    EXPECT_EQ(run.lines[0].rfind("summary stages=2 completed=0 ", 0), 0u) << run.lines[0];
+    EXPECT_EQ(run.lines[0].rfind("summary stages=1 completed=0 ", 0), 0u) << run.lines[0];
     std::ifstream e(dir / "bot_stderr.txt");
     std::string err(std::istreambuf_iterator<char>(e), {});
     EXPECT_NE(err.find("stage 1 could not be completed: the stage has no LastFiringStage"),
@@ -129,6 +196,8 @@ TEST(AutoplayTest, APlainLaunchWithoutADisplayPlaysAsHeadlessDoes) {
         SCOPED_TRACE(seed);
         auto plainDir = apptest::freshDataDir("fallback_plain");
         auto headlessDir = apptest::freshDataDir("fallback_headless");
+        returningPlayer(plainDir);
+        returningPlayer(headlessDir);
         BotRun plain = runBot(plainDir, std::string("--seed ") + seed, "",
                               "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
         BotRun headless = runBot(headlessDir, std::string("--seed ") + seed);
@@ -150,6 +219,8 @@ TEST(AutoplayTest, WithADisplayTheBotPlaysInTheWindowAndEnds) {
     ASSERT_EQ(apptest::startDisplay(), "");
     auto windowDir = apptest::freshDataDir("demo_window");
     auto headlessDir = apptest::freshDataDir("demo_headless");
+    returningPlayer(windowDir);
+    returningPlayer(headlessDir);
     std::string shot = (windowDir / "mid.png").string();
     // A sound device that is not there, so the sound library has something to say.
     BotRun window =
@@ -171,6 +242,8 @@ TEST(AutoplayTest, WithADisplayTheBotPlaysInTheWindowAndEnds) {
     ASSERT_TRUE(apptest::readPng(shot, &p, &err)) << err;
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
+    // Compressed: a quarter of the 3,687,468 bytes the raw frame would take, at most.
+    EXPECT_LE(std::filesystem::file_size(shot), 3687468u / 4);
     // The stage seen from the player's eyes: the sky above the range's
     // ground, the HUD's bar on top (the menus show none of these).
     const uint8_t* sky = p.at(640, 150);

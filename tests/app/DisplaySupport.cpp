@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/Png.h"
+
 namespace apptest {
 
 namespace {
@@ -43,9 +45,6 @@ std::string findXvfb() {
     return {};
 }
 
-uint32_t big32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // The graphics driver and the session-bus library that SDL loads are unloaded
 // again when the window closes, and whatever they leave behind then shows
@@ -108,51 +107,12 @@ std::string startDisplay() {
 }
 
 bool readPng(const std::string& file, Picture* out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto fail = [&](const std::string& why) {
-        *error = file + ": " + why;
-        return false;
-    };
-    if (b.size() < 8 || std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
-        return fail("not a PNG file");
-    std::vector<uint8_t> z;
-    size_t p = 8;
-    while (p + 12 <= b.size()) {
-        uint32_t len = big32(&b[p]);
-        std::string type(reinterpret_cast<const char*>(&b[p + 4]), 4);
-        if (p + 12 + len > b.size()) return fail("chunk " + type + " runs past the end");
-        const uint8_t* d = &b[p + 8];
-        if (type == "IHDR") {
-            out->width = int(big32(d));
-            out->height = int(big32(d + 4));
-            if (d[8] != 8 || d[9] != 6) return fail("not 8-bit RGBA");
-        } else if (type == "IDAT") {
-            z.insert(z.end(), d, d + len);
-        }
-        p += 12 + len;
-    }
-    if (z.size() < 6) return fail("no image data");
-    std::vector<uint8_t> raw;
-    size_t q = 2;
-    for (bool last = false; !last;) {
-        if (q + 5 > z.size()) return fail("deflate stream ends early");
-        last = z[q] & 1;
-        if ((z[q] >> 1) != 0) return fail("compressed deflate blocks are not read here");
-        size_t len = z[q + 1] | size_t(z[q + 2]) << 8;
-        q += 5;
-        if (q + len > z.size()) return fail("stored block runs past the end");
-        raw.insert(raw.end(), z.begin() + long(q), z.begin() + long(q + len));
-        q += len;
-    }
-    size_t row = size_t(out->width) * 4;
-    if (raw.size() != (row + 1) * size_t(out->height)) return fail("wrong amount of pixel data");
-    out->rgba.clear();
-    for (int y = 0; y < out->height; ++y) {
-        if (raw[size_t(y) * (row + 1)] != 0) return fail("row filters are not read here");
-        auto start = raw.begin() + long(size_t(y) * (row + 1) + 1);
-        out->rgba.insert(out->rgba.end(), start, start + long(row));
-    }
+    engine::PngPicture picture;
+    *error = engine::readPng(file, &picture);
+    if (!error->empty()) return false;
+    out->width = picture.width;
+    out->height = picture.height;
+    out->rgba = std::move(picture.rgba);
     return true;
 }
 

@@ -23,8 +23,8 @@ struct Picture {
         return &rgba[(size_t(yFromTop) * size_t(width) + size_t(x)) * 4];
     }
 };
-// Reads an 8-bit RGBA PNG with stored deflate blocks (what rangeday writes);
-// anything else is refused with a message in *error.
+// Reads a PNG file through the engine's reader (libpng, as rangeday writes
+// them) as 8-bit RGBA; a file that is no PNG is refused with a message in *error.
 bool readPng(const std::string& file, Picture* out, std::string* error);
 
 // Runs rangeday with arguments (and environment assignments before it, such

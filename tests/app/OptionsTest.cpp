@@ -27,6 +27,7 @@ TEST(Options, EachMalformedOptionIsNamedInItsMessage) {
         {{"--fps", "1001"}, "--fps needs frames a second from 0 (uncapped) to 1000, got '1001'"},
         {{"--seed", "1.5"}, "--seed needs a whole number, got '1.5'"},
         {{"--stages", "0"}, "--stages needs a whole number from 1, got '0'"},
+        {{"--series", "-2"}, "--series needs a whole number from 1, got '-2'"},
         {{"--bogus"}, "unknown option '--bogus' (--help lists them)"},
         {{"--drive", "--autoplay"}, "--drive and --autoplay cannot be combined"},
     };
@@ -51,7 +52,7 @@ TEST(Options, TheFrameRateFollowsTheDisplayUnlessGiven) {
 
 TEST(Options, HelpGivesEveryOptionALineOfItsOwn) {
     std::string help = app::usage();
-    for (const char* option : {"--headless", "--autoplay", "--stages", "--drive", "--data-dir",
+    for (const char* option : {"--headless", "--autoplay", "--stages", "--series", "--drive", "--data-dir",
                                "--assets", "--seed", "--frame-time", "--fps", "--screen",
                                "--scene", "--screenshot", "--frames", "--test-scenes",
                                "--services", "--signed-in", "--help"}) {

@@ -46,11 +46,14 @@ protected:
         if (!std::getenv("KEEP")) std::filesystem::remove_all(data);
     }
 
-    // The picture after the arming script and then `more`.
-    apptest::Picture shoot(const std::string& name, const std::vector<std::string>& more) {
+    // The picture after `first`, the arming script and then `more`.
+    apptest::Picture shoot(const std::string& name, const std::vector<std::string>& more,
+                           const std::vector<std::string>& first = {}) {
         auto drive = data / (name + ".jsonl");
         {
             std::ofstream f(drive);
+            for (const std::string& line : first)
+                f << line << '\n';
             for (const char* line : kArm)
                 f << line << '\n';
             for (const std::string& line : more)
@@ -122,6 +125,50 @@ TEST_F(StageScreenshot, TheScorePanelCoversTheRangeAtTheEnd) {
     apptest::Picture range = shoot("range", {R"({"cmd": "frames", "n": 1})"});
     // The panel changes most of the middle of the screen.
     EXPECT_GT(differing(range, panel, 640, 360, 150), 150 * 150);
+}
+
+// With mouse and keyboard none of the touch controls covers the range, and a
+// dot marks the middle; with touch every one of them is where the layout puts it.
+TEST_F(StageScreenshot, TheMouseSchemeShowsNoTouchControlAndTheTouchSchemeAllOfThem) {
+    auto scheme = [](int value) {
+        return std::vector<std::string>{
+            R"({"cmd": "prefs", "op": "set", "key": "ControlScheme", "type": "int", "value": )" +
+            std::to_string(value) + "}"};
+    };
+    apptest::Picture touch = shoot("touch", {R"({"cmd": "frames", "n": 1})"}, scheme(1));
+    apptest::Picture mouse = shoot("mouse", {R"({"cmd": "frames", "n": 1})"}, scheme(2));
+    ASSERT_EQ(touch.width, 1280);
+    ASSERT_EQ(mouse.width, 1280);
+    // A spot of each touch control away from its lettering, in level 1's
+    // first-run layout, from the top left.
+    struct Control {
+        const char* name;
+        int x, y;
+    };
+    const Control controls[] = {{"FireButtonR", 1080, 450}, {"ReloadButtonR", 1150, 270},
+                                {"FireButtonL", 380, 530},  {"ReloadButtonL", 50, 270},
+                                {"LeftAim", 390, 390},      {"RunJoystick", 190, 530},
+                                {"PauseButton", 1215, 15}};
+    // The mean colour difference over a 17-pixel square: a red button on the
+    // brown ground differs less than 90 in any one pixel, but all over it.
+    auto meanDifference = [&](int cx, int cy) {
+        int sum = 0;
+        for (int y = cy - 8; y <= cy + 8; ++y)
+            for (int x = cx - 8; x <= cx + 8; ++x) {
+                const uint8_t *p = touch.at(x, y), *q = mouse.at(x, y);
+                sum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+            }
+        return sum / (17 * 17);
+    };
+    for (const Control& c : controls)
+        EXPECT_GT(meanDifference(c.x, c.y), 50) << c.name << " shows in one scheme only";
+    const uint8_t* fire = touch.at(1080, 450);
+    EXPECT_GT(fire[0], 150) << "the touch scheme's fire button is red";
+    const uint8_t* range = mouse.at(1080, 450);
+    EXPECT_FALSE(range[0] > 150 && range[1] < 110) << "no fire button in the mouse scheme";
+    // The centre dot: light on the target's black middle.
+    const uint8_t* dot = mouse.at(640, 360);
+    EXPECT_GT(dot[0] + dot[1] + dot[2], 3 * 180);
 }
 
 }  // namespace
