@@ -540,27 +540,40 @@ void GlRenderer::drawInterface(const DrawList& list, float scale) {
     if (list.quads.empty()) return;
     uiVertices_.clear();
     uiTextures_.clear();
-    for (const ScreenQuad& q : list.quads) {
-        Vec2 c = q.center, size = q.size;
-        GLuint texture = textures_[static_cast<size_t>(q.texture)];
-        if (!q.text.empty()) {
-            // Rasterised at the window's own pixel size, so letters stay sharp
-            // in a big window; the texture is reused while the text stays the same.
-            int pixels = static_cast<int>(std::lround(q.fontSize * scale));
-            const TextCache::Entry& e = texts_.get(q.text, pixels);
-            if (!e.texture) continue;
-            size = {static_cast<float>(e.width) / scale, static_cast<float>(e.height) / scale};
-            c = anchoredCenter(q, size.x, size.y);
-            texture = e.texture;
-        }
+    auto emit = [&](Vec2 c, Vec2 size, GLuint texture, const Color& color) {
         float x0 = c.x - size.x * 0.5f, x1 = c.x + size.x * 0.5f;
         float y0 = c.y - size.y * 0.5f, y1 = c.y + size.y * 0.5f;
         const float corners[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1},
                                      {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
         for (const auto& p : corners)
-            uiVertices_.insert(uiVertices_.end(), {p[0], p[1], p[2], p[3], q.color.r, q.color.g,
-                                                   q.color.b, q.color.a});
+            uiVertices_.insert(uiVertices_.end(),
+                               {p[0], p[1], p[2], p[3], color.r, color.g, color.b, color.a});
         uiTextures_.push_back(texture);
+    };
+    for (const ScreenQuad& q : list.quads) {
+        if (q.text.empty()) {
+            emit(q.center, q.size, textures_[static_cast<size_t>(q.texture)], q.color);
+            continue;
+        }
+        // Rasterised at the window's own pixel size, so letters stay sharp in
+        // a big window; laid out in its box (lines, wrapping, a smaller size
+        // when it would not fit) and reused while the text stays the same.
+        int pixels = static_cast<int>(std::lround(q.fontSize * scale));
+        const TextLayout& layout = texts_.layout(q.text, pixels, q.size * scale);
+        float skip = texts_.lineSkip(layout.pixelSize) / scale;
+        size_t n = layout.lines.size();
+        // The block of lines sits in the box by the anchor's row, each line by its column.
+        float blockHeight = skip * static_cast<float>(n);
+        Vec2 block = anchoredCenter(q, 0, blockHeight);
+        float top = block.y + blockHeight * 0.5f;
+        for (size_t i = 0; i < n; ++i) {
+            const TextCache::Entry& e = texts_.get(layout.lines[i], layout.pixelSize);
+            if (!e.texture) continue;
+            Vec2 size{static_cast<float>(e.width) / scale, static_cast<float>(e.height) / scale};
+            float x = anchoredCenter(q, size.x, size.y).x;
+            float y = top - skip * (static_cast<float>(i) + 0.5f);
+            emit({x, y}, size, e.texture, q.color);
+        }
     }
     if (uiTextures_.empty()) return;
     glDisable(GL_DEPTH_TEST);

@@ -2,6 +2,7 @@
 #include "engine/desktop/TextCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -81,7 +82,39 @@ const TextCache::Entry& TextCache::get(std::string_view text, int pixelSize) {
     return entries_.emplace(probe_, e).first->second;
 }
 
+float TextCache::lineWidth(std::string_view text, int pixelSize) {
+    TTF_Font* f = font(pixelSize);
+    if (!f || text.empty()) return 0;
+    probe_.text.assign(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, probe_.text.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+float TextCache::lineSkip(int pixelSize) {
+    TTF_Font* f = font(pixelSize);
+    return f ? static_cast<float>(TTF_FontLineSkip(f)) : static_cast<float>(pixelSize);
+}
+
+const TextLayout& TextCache::layout(std::string_view text, int pixelSize, Vec2 box) {
+    layoutProbe_.assign(text);
+    layoutProbe_ += '\0';
+    layoutProbe_ += std::to_string(pixelSize) + " " + std::to_string(std::lround(box.x)) + " " +
+                    std::to_string(std::lround(box.y));
+    auto it = layouts_.find(layoutProbe_);
+    if (it == layouts_.end()) {
+        TextMetrics m{[this](std::string_view t, int px) { return lineWidth(t, px); },
+                      [this](int px) { return lineSkip(px); }};
+        it = layouts_.emplace(layoutProbe_, KeptLayout{layoutText(text, pixelSize, box, m), 0})
+                 .first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.layout;
+}
+
 void TextCache::endFrame() {
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? layouts_.erase(it) : std::next(it);
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/desktop/Gl.h"
+#include "engine/render/TextLayout.h"
 
 namespace engine {
 
@@ -39,6 +40,13 @@ public:
     // The texture of a text at a pixel size (0 texture for an empty text or
     // one the font cannot render).
     const Entry& get(std::string_view text, int pixelSize);
+    // The width of one line and the distance between lines, from the font.
+    float lineWidth(std::string_view text, int pixelSize);
+    float lineSkip(int pixelSize);
+    // How a text fills a box of window pixels (see layoutText), kept while it
+    // is drawn, so a text is measured once and not every frame.
+    const TextLayout& layout(std::string_view text, int pixelSize, Vec2 box);
+
     // Frees what went unused for kKeepFrames; call once per frame.
     void endFrame();
 
@@ -64,6 +72,12 @@ private:
     bool started_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    struct KeptLayout {
+        TextLayout layout;
+        long lastUsed = 0;
+    };
+    std::unordered_map<std::string, KeptLayout> layouts_;
+    std::string layoutProbe_;
     Key probe_;
     Entry none_;
     long frame_ = 0;

@@ -11,12 +11,17 @@ void ProfileSummary::registerType(engine::TypeBuilder<ProfileSummary>& t) {
     t.field("experienceText", &ProfileSummary::experienceText);
 }
 
+// Experience grows in fractions; the menu shows it to the nearest point.
+static std::string whole(float xp) {
+    return engine::formatInt(engine::roundHalfEven(static_cast<double>(xp)));
+}
+
 void ProfileSummary::update() {
     engine::PreferenceStore& prefs = engine::prefs(world());
     if (levelText) levelText->text = "Level " + engine::formatInt(prefs.get(pref::Level));
     if (experienceText)
-        experienceText->text = "XP " + engine::formatGeneral(prefs.get(pref::XP)) +
-                               " / " + engine::formatGeneral(prefs.get(pref::NextLevelXP));
+        experienceText->text = "XP " + whole(prefs.get(pref::XP)) + " / " +
+                               whole(prefs.get(pref::NextLevelXP));
 }
 
 RD_REGISTER_COMPONENT(ProfileSummary)

@@ -2,10 +2,13 @@
 // driver: two hip shots into a 5-point zone, the HUD texts, the stage end and what it stores.
 #include <cctype>
 
-#include "tests/app/DriverSession.h"
+#include "tests/app/DriverScript.h"
 
 using apptest::ok;
 using apptest::runDriver;
+using apptest::Script;
+using apptest::reached;
+using apptest::field;
 
 namespace {
 
@@ -17,63 +20,6 @@ bool isClock(const std::string& t) {
 
 const char* const kGun = "#Guns/Mlock 19";
 const char* const kAlpha = "Targets/Paper 2/Alpha";  // 5 points, two scoring hits per target
-
-// A driver script that remembers where each command's answer will be.
-struct Script {
-    std::vector<std::string> lines;
-    size_t add(std::string line) {
-        lines.push_back(std::move(line));
-        return lines.size() - 1;
-    }
-    size_t get(const std::string& path, const char* component, const char* field) {
-        return add(R"({"cmd": "get", "path": ")" + path + R"(", "component": ")" + component +
-                   R"(", "field": ")" + field + R"("})");
-    }
-    size_t set(const std::string& path, const char* component, const char* field,
-               const char* value) {
-        return add(R"({"cmd": "set", "path": ")" + path + R"(", "component": ")" + component +
-                   R"(", "field": ")" + field + R"(", "value": )" + value + "}");
-    }
-    size_t pref(const char* type, const std::string& key) {
-        return add(std::string(R"({"cmd": "prefs", "op": "get", "type": ")") + type +
-                   R"(", "key": ")" + key + R"("})");
-    }
-    size_t object(const std::string& path) {
-        return add(R"({"cmd": "object", "path": ")" + path + R"("})");
-    }
-    size_t tap(const std::string& path) {
-        return add(R"({"cmd": "tap", "path": ")" + path + R"("})");
-    }
-    size_t scene() { return add(R"({"cmd": "scene"})"); }
-    size_t frames(int n) { return add(R"({"cmd": "frames", "n": )" + std::to_string(n) + "}"); }
-    size_t seconds(double s) {
-        return add(R"({"cmd": "seconds", "s": )" + std::to_string(s) + "}");
-    }
-    // Frames in small steps while a scene loads, asking for the scene after each step;
-    // answers the first and last index of those questions.
-    std::pair<size_t, size_t> waitForScene(int steps) {
-        size_t first = scene();
-        for (int i = 0; i < steps; ++i) {
-            frames(10);
-            scene();
-        }
-        return {first, lines.size() - 1};
-    }
-};
-
-const engine::Value& field(const engine::Value& answer, const char* name) {
-    static const engine::Value none;
-    const engine::Value* v = answer.find(name);
-    return v ? *v : none;
-}
-
-bool reached(const apptest::DriverRun& run, std::pair<size_t, size_t> asked,
-             const std::string& name) {
-    for (size_t i = asked.first; i <= asked.second; ++i)
-        if (field(run[i], "name").isString() && field(run[i], "name").asString() == name)
-            return true;
-    return false;
-}
 
 TEST(StageEndDriverTest, HipShotsScoreDoubleAndTheStageEndStoresTheResultAndTheCases) {
     auto dir = apptest::freshDataDir("stage_end");

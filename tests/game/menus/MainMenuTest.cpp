@@ -99,7 +99,7 @@ TEST(MainMenu, ShowsTheLevelTheExperienceAndTheCases) {
     g.prefs().setInt(pref::Cases.name, 47);
     g.frames(1);
     EXPECT_EQ(textOf(g, "Profile/Level"), "Level 3");
-    EXPECT_EQ(textOf(g, "Profile/Experience"), "XP 12.5 / 15");
+    EXPECT_EQ(textOf(g, "Profile/Experience"), "XP 12 / 15") << "to the nearest point, halves to even";
     EXPECT_EQ(textOf(g, "Profile/Cases"), "47");
 }
 
