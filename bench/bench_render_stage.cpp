@@ -1,7 +1,8 @@
 // What a frame of level 1 costs in the window: the player walking back and
 // forth while the gun fires at its fastest rate, 1,000 frames at 1280x720,
 // each timed from window events to the picture. Also with five times the
-// targets. Needs a display:
+// targets, and the heaviest stage (level 5, the most objects) at the low,
+// medium and high graphics levels. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Joystick.h"
 #include "game/shooting/Gun.h"
@@ -38,7 +40,8 @@ void addTargets(World& world, int copies) {
     }
 }
 
-void runStage(benchmark::State& state, int extraTargets) {
+void runStage(benchmark::State& state, int extraTargets, const char* stage = "level 1",
+              int quality = -1) {
     if (!DesktopApp::displayAvailable()) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
@@ -51,13 +54,14 @@ void runStage(benchmark::State& state, int extraTargets) {
     world.addService(std::make_unique<PrefsService>(PreferenceStore::inMemory()));
     if (!world.loadSceneNow("MainMenu5").empty()) return state.SkipWithError("no menu");
     world.step(1.0 / 60);
-    if (!world.loadSceneNow("level 1").empty()) return state.SkipWithError("no level 1");
+    if (!world.loadSceneNow(stage).empty()) return state.SkipWithError("no such stage");
     addTargets(world, extraTargets);
     DesktopApp app(world);
     DesktopSettings s;
     s.vsync = false;
     std::string err = app.open(s);
     if (!err.empty()) return state.SkipWithError(err.c_str());
+    if (quality >= 0) world.service<Device>()->setQualityLevel(quality, true);
 
     world.findNamed("Player")->transform().setPosition({0, 0.95f, 0});
     for (int i = 0; i < 5; ++i)
@@ -95,8 +99,18 @@ void BM_Level1Frame(benchmark::State& state) {
 void BM_Level1FrameFiveTimesTheTargets(benchmark::State& state) {
     runStage(state, 36);
 }
+// The settings screen's three levels: 1 low, 3 medium, 6 high.
+void BM_HeaviestStageAtQuality(benchmark::State& state) {
+    runStage(state, 0, "level 5", static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_Level1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1FrameFiveTimesTheTargets)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestStageAtQuality)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
