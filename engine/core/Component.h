@@ -2,7 +2,10 @@
 // and the deferred routines a component owns.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -14,9 +17,37 @@ class Collider;
 class World;
 struct TypeInfo;
 
+// The frame's steps a component type may have. The frame loop visits a component only in the
+// steps its type overrides, so a component with no per-frame step costs nothing each frame.
+enum FrameStep : uint8_t { kUpdateStep = 1, kFixedUpdateStep = 2, kLateUpdateStep = 4 };
+inline constexpr uint8_t kAllFrameSteps = kUpdateStep | kFixedUpdateStep | kLateUpdateStep;
+
+class Component;
+namespace detail {
+template <class T>
+constexpr uint8_t frameStepsOf() {
+    using Step = void (Component::*)();
+    uint8_t steps = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), Step>) steps |= kUpdateStep;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Step>) steps |= kFixedUpdateStep;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Step>) steps |= kLateUpdateStep;
+    return steps;
+}
+}  // namespace detail
+
 class Component : public Object {
 public:
     Component() = default;
+
+    // A new component of type T that knows which frame steps T has. A component made any other
+    // way is visited in all three.
+    template <class T>
+    static std::unique_ptr<T> create() {
+        auto c = std::make_unique<T>();
+        static_cast<Component*>(c.get())->frameSteps_ = detail::frameStepsOf<T>();
+        return c;
+    }
+    uint8_t frameSteps() const { return frameSteps_; }
     ~Component() override;
 
     GameObject& gameObject() const { return *object_; }
@@ -72,6 +103,7 @@ private:
     // Whether onEnable was reported without a matching onDisable yet.
     bool enabledReported_ = false;
     bool destroyed_ = false;
+    uint8_t frameSteps_ = kAllFrameSteps;
 };
 
 }  // namespace engine

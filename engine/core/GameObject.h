@@ -81,7 +81,7 @@ public:
     // Adds a component; on an active object its creation and enable steps run at once.
     template <class T>
     T* addComponent() {
-        auto c = std::make_unique<T>();
+        auto c = T::template create<T>();
         T* raw = c.get();
         attachComponent(std::move(c));
         return raw;

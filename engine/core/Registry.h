@@ -170,8 +170,8 @@ public:
     }
     // A number field that accepts only values in range; the field keeps its value otherwise.
     template <class M>
-        requires std::is_arithmetic_v<M>
-    TypeBuilder& field(std::string name, M T::*member, FieldRange range) {
+    requires std::is_arithmetic_v<M> TypeBuilder& field(std::string name, M T::*member,
+                                                        FieldRange range) {
         FieldInfo f;
         f.name = name;
         f.typeName = FieldTraits<M>::typeName();
@@ -267,7 +267,7 @@ template <class T>
 struct ComponentRegistrar {
     ComponentRegistrar(const char* name) {
         TypeInfo& info = Registry::instance().add(name, typeid(T));
-        info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        info.createComponent = [] { return std::unique_ptr<Component>(Component::create<T>()); };
         TypeBuilder<T> b(info);
         T::registerType(b);
     }
@@ -277,7 +277,9 @@ struct ComponentRegistrarWithBase {
     ComponentRegistrarWithBase(const char* name) {
         TypeInfo& info = Registry::instance().add(name, typeid(T));
         if constexpr (!std::is_abstract_v<T>)
-            info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+            info.createComponent = [] {
+                return std::unique_ptr<Component>(Component::create<T>());
+            };
         Registry::instance().linkBase(info, typeid(Base));
         TypeBuilder<T> b(info);
         T::registerType(b);

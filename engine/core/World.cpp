@@ -71,6 +71,9 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 
 void World::componentAttached(Component* c) {
     components_.push_back(c);
+    if (c->frameSteps() & kUpdateStep) updateSteps_.push_back(c);
+    if (c->frameSteps() & kFixedUpdateStep) fixedUpdateSteps_.push_back(c);
+    if (c->frameSteps() & kLateUpdateStep) lateUpdateSteps_.push_back(c);
     GameObject& o = c->gameObject();
     if (o.live_ && o.activeInHierarchy()) runAwakeAndEnable(*c);
 }
@@ -198,9 +201,10 @@ void World::freeDestroyed() {
             break;
         }
     if (anyDead)
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return !c->alive(); }),
-                          components_.end());
+        for (auto* list : {&components_, &updateSteps_, &fixedUpdateSteps_, &lateUpdateSteps_})
+            list->erase(std::remove_if(list->begin(), list->end(),
+                                       [](Component* c) { return !c->alive(); }),
+                        list->end());
     componentGraveyard_.clear();
     bool deadObjects = false;
     for (const auto& o : objects_)
@@ -688,10 +692,11 @@ void World::step(double realSeconds) {
             guarded(*c, "start", [&] { c->start(); });
         }
     };
-    auto runStep = [this](const char* name, void (Component::*fn)()) {
-        size_t n = components_.size();
+    auto runStep = [this](const std::vector<Component*>& list, const char* name,
+                          void (Component::*fn)()) {
+        size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = list[i];
             if (!c->started_ || !c->isActiveAndEnabled()) continue;
             guarded(*c, name, [&] { (c->*fn)(); });
         }
@@ -704,7 +709,7 @@ void World::step(double realSeconds) {
         ++fixedSteps_;
         fixedTime_ = static_cast<double>(fixedSteps_) * fixedDt;
         inFixedStep_ = true;
-        runStep("fixedUpdate", &Component::fixedUpdate);
+        runStep(fixedUpdateSteps_, "fixedUpdate", &Component::fixedUpdate);
         for (size_t i = 0; i < serviceOrder_.size(); ++i)
             serviceOrder_[i]->physicsStep(*this, fixedDt);
         inFixedStep_ = false;
@@ -714,7 +719,7 @@ void World::step(double realSeconds) {
         serviceOrder_[i]->input(*this);
 
     runStarts();
-    runStep("update", &Component::update);
+    runStep(updateSteps_, "update", &Component::update);
 
     runRoutines();
     if (!delayedDestroys_.empty()) {
@@ -731,7 +736,7 @@ void World::step(double realSeconds) {
     for (size_t i = 0; i < serviceOrder_.size(); ++i)
         serviceOrder_[i]->animate(*this, dt);
 
-    runStep("lateUpdate", &Component::lateUpdate);
+    runStep(lateUpdateSteps_, "lateUpdate", &Component::lateUpdate);
     for (size_t i = 0; i < serviceOrder_.size(); ++i)
         serviceOrder_[i]->render(*this);
 

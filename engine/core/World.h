@@ -301,6 +301,8 @@ private:
     Scene kept_;
     std::unique_ptr<Scene> active_;
     std::vector<Component*> components_;
+    // The components whose types have each step, in the order they were attached.
+    std::vector<Component*> updateSteps_, fixedUpdateSteps_, lateUpdateSteps_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -16,7 +16,8 @@ class Rigidbody;
 
 // A collider is in the physics world while it is enabled and its object is active in the
 // hierarchy; disabled or inactive, it is out of ray casts, sphere checks, contacts and
-// trigger volumes at once (a trigger volume it was in reports no exit, as in Unity).
+// trigger volumes at once (a trigger volume it was in reports no exit: the collider left
+// the world, not the volume, and the stages' volumes count on that).
 //
 // Its layer is its object's layer. A collider on an object with a Rigidbody, or below one
 // (without a Rigidbody of its own in between), moves with that body and is part of its

@@ -32,7 +32,8 @@ struct LayerMask {
     static int nameToLayer(World& world, std::string_view name);
 };
 
-// Every layer but layer 2 ("Ignore Raycast"), as in Unity.
+// Every layer but layer 2 ("Ignore Raycast"): the layer scenes put on what the
+// game's own rays must pass through.
 inline constexpr uint32_t kDefaultRaycastLayers = ~layerBit(2);
 
 // The closest thing a ray struck.

@@ -30,7 +30,8 @@ class Rigidbody;
 //     report goes first to every component of the volume's object (onTriggerEnter(other),
 //     with the character or collider that came in), then to every component of the
 //     object that came in: the character's, or for a collider of a rigid body, the body's
-//     object (onTriggerEnter(volume)). Disabled components are told too, as in Unity;
+//     object (onTriggerEnter(volume)). Disabled components are told too (a volume reacts
+//     to who stands in it whatever the listener's state, and stages count on that);
 //     destroyed ones never are, and a report whose volume or visitor was destroyed,
 //     disabled or deactivated by an earlier report is dropped.
 //

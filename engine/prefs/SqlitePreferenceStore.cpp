@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cctype>
@@ -46,6 +47,13 @@ constexpr const char* kCreateTable =
 constexpr const char* kTypeTags[] = {"int", "float", "string"};  // indexed by PrefType
 // How long a write waits for a lock before it fails.
 constexpr std::chrono::milliseconds kBusyLimit{50};
+// How long the writes must pause before a checkpoint runs. Scoring hits come a few times a
+// second, so a pause this long comes after nearly every one, and a checkpoint (two disk syncs)
+// has the gap to itself.
+constexpr std::chrono::milliseconds kWriteLull{20};
+// A log this many times the checkpoint size is folded in even while the writes go on, so that
+// a long run of writes without a pause cannot grow it without end.
+constexpr int kForcePagesFactor = 16;
 // How often the checkpoint thread tries again at once when a checkpoint is refused as busy.
 constexpr int kCheckpointAttempts = 100;
 
@@ -422,8 +430,41 @@ private:
     // Called by SQLite on the writing thread after each commit, with the log's size in pages.
     static int walCommitted(void* self, sqlite3*, const char*, int pages) {
         auto* store = static_cast<SqlitePreferenceStore*>(self);
+        store->lastCommit_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                 std::memory_order_relaxed);
+        store->logPages_.store(pages, std::memory_order_relaxed);
         if (pages >= store->checkpointPages_) store->requestCheckpoint();
         return SQLITE_OK;
+    }
+
+    std::chrono::steady_clock::duration sinceLastCommit() const {
+        const std::chrono::steady_clock::duration last(lastCommit_.load(std::memory_order_relaxed));
+        return std::chrono::steady_clock::now().time_since_epoch() - last;
+    }
+
+    // Waits (on the checkpoint thread, lock held) until the writes pause for kWriteLull, or the
+    // log has grown so long that it must be folded in anyway. False when the store is closing.
+    bool waitForLull(std::unique_lock<std::mutex>& lock) {
+        for (;;) {
+            if (stopping_) return false;
+            const auto since = sinceLastCommit();
+            if (since >= kWriteLull ||
+                logPages_.load(std::memory_order_relaxed) >= kForcePagesFactor * checkpointPages_) {
+                return true;
+            }
+            wake_.wait_for(lock, kWriteLull - since);
+        }
+    }
+
+    // Starts the log over from its beginning with a write of this thread's own. The first write
+    // into a new log waits for the disk (SQLite syncs the new log's header, a few milliseconds),
+    // and it would otherwise be the game's next scoring hit that pays. The write sets the layout
+    // number to what it is, changing nothing; it gives way at once if the game is writing.
+    void restartLog() {
+        sqlite3* db = checkpointDb_.get();
+        sqlite3_busy_timeout(db, 0);
+        const std::string same = "PRAGMA user_version=" + std::to_string(kLayoutVersion);
+        sqlite3_exec(db, same.c_str(), nullptr, nullptr, nullptr);
     }
 
     void requestCheckpoint() {
@@ -439,7 +480,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || checkpointWanted_; });
-            if (stopping_) return;
+            // A checkpoint syncs the log and the file (a few milliseconds of disk each); run
+            // while the game writes, it slows every write it meets and, with writes a few
+            // milliseconds apart, never catches up. So it waits for the writes to pause.
+            if (!waitForLull(lock)) return;
             checkpointWanted_ = false;
             lock.unlock();
             // A passive checkpoint takes no lock that a writer needs, so writes carry on
@@ -463,6 +507,10 @@ private:
                 trouble = "the checkpoint connection is not in write-ahead mode";
             }
             if (rc == SQLITE_OK && onCheckpoint_) onCheckpoint_(logFrames, copiedFrames);
+            if (rc == SQLITE_OK && logFrames > 0 && copiedFrames == logFrames &&
+                sinceLastCommit() >= kWriteLull) {
+                restartLog();
+            }
             lock.lock();
             if (!trouble.empty()) checkpointTrouble_ = std::move(trouble);
         }
@@ -489,6 +537,9 @@ private:
     std::string loggedCause_;
     std::chrono::steady_clock::time_point busySince_;
     const int checkpointPages_;
+    // Written by the writing thread at each commit, read by the checkpoint thread.
+    std::atomic<std::chrono::steady_clock::rep> lastCommit_{0};
+    std::atomic<int> logPages_{0};
     const std::function<void(int, int)> onCheckpoint_;
 
     // Shared with the checkpoint thread; guarded by mutex_.

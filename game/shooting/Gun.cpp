@@ -243,8 +243,6 @@ void Gun::ScoreAndXP() {
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
     engine::prefs(world()).set(pref::XP, playerController->xp);
     clearDisplayFlag();
-    // The cloud save learns of the experience through its own component once it is part of the
-    // game.
 }
 
 void Gun::GetBonus() {

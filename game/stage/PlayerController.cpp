@@ -87,8 +87,7 @@ void PlayerController::LevelProgress() {
     ++level;
     ++skillPoints;
     nextLevelXp = static_cast<float>(level * level) * 10.0f / 6.0f;
-    // The cloud save learns of the new level through its own component once
-    // it is part of the game; without it the level-up still happens here.
+    // Stored at once, so a level-up survives the game closing before the stage ends.
     engine::PreferenceStore& p = engine::prefs(world());
     p.set(pref::Level, level);
     p.set(pref::SkillPoints, skillPoints);

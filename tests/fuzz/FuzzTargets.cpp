@@ -95,22 +95,22 @@ void driverLine(const uint8_t* data, size_t size) {
 }
 
 namespace {
-engine::World& sceneWorld() {
+// A fresh world for each scene: what one scene leaves behind (objects kept across loads, a
+// load it asked for) would otherwise decide what the next input meets.
+std::unique_ptr<engine::World> sceneWorld() {
     static QuietLog quiet;
-    static engine::World* world = [] {
-        engine::WorldSettings s;
-        s.parseOffThread = false;
-        auto* w = new engine::World(s);
-        engine::addHeadlessServices(*w);
-        w->addService(std::make_unique<engine::PrefsService>(engine::PreferenceStore::inMemory()));
-        return w;
-    }();
-    return *world;
+    engine::WorldSettings s;
+    s.parseOffThread = false;
+    auto w = std::make_unique<engine::World>(s);
+    engine::addHeadlessServices(*w);
+    w->addService(std::make_unique<engine::PrefsService>(engine::PreferenceStore::inMemory()));
+    return w;
 }
 }  // namespace
 
 std::string loadScene(std::string_view text) {
-    engine::World& world = sceneWorld();
+    const std::unique_ptr<engine::World> owner = sceneWorld();
+    engine::World& world = *owner;
     const fs::path file = scratch() / "scene.json";
     writeFile(file, text);
     // Scene files are named relative to the assets folder; this one lies outside it on purpose,

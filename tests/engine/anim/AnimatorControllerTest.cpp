@@ -207,7 +207,26 @@ TEST(AnimatorControllerFile, TextThatIsNotAControllerIsRefused) {
             {"time": 0.5, "function": "g", "time": 0.6}]}}]})",
          "hands.json: states[0].clip.events[1].time: the field is written twice"},
         {"", "hands.json: not valid JSON"},
+        {R"({"states": [{"name": "A", "clip": {"name": "a", "length": 1e400}}]})",
+         "hands.json: not valid JSON: number overflow parsing '1e400'"},
     };
+    std::string deep(300, '[');
+    std::string manyEvents;
+    for (int i = 0; i < 1001; ++i)
+        manyEvents += std::string(i ? "," : "") + R"({"time": 0.5, "function": "f"})";
+    const std::string built[][2] = {
+        {R"({"states": )" + deep, "hands.json: not valid JSON: arrays and objects nest deeper "
+                                  "than 256 levels at line 1, column 267"},
+        {R"({"states": [{"name": "A", "clip": {"name": "a", "length": 1, "events": [)" +
+             manyEvents + "]}}]}",
+         "hands.json: states[0].clip.events: holds 1001 entries, more than the 1000 a controller "
+         "may have"},
+    };
+    for (const auto& b : built) {
+        AnimatorControllerLoadResult r = parseAnimatorController(b[0], "hands.json");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error.rfind(b[1], 0), 0u) << r.error;
+    }
     for (const TextCase& c : cases) {
         AnimatorControllerLoadResult r = parseAnimatorController(c.text, "hands.json");
         EXPECT_FALSE(r);

@@ -5,7 +5,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/settings/PrefKeys.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // stands.
 #include "engine/input/Input.h"
 #include "game/player/MouseLook.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/render/Camera.h"
 #include "game/player/MouseLook.h"
 #include "game/settings/PrefKeys.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 

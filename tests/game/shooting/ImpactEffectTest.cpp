@@ -1,7 +1,7 @@
 // The impact mark by surface: which effect, none on an untagged wall, and a mark that rides its
 // target.
 #include "engine/physics/Physics.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 

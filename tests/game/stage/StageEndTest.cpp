@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/player/MouseLook.h"
 #include "game/settings/PrefKeys.h"
-#include "tests/game/scoring/StageFixture.h"
+#include "tests/game/StageFixture.h"
 
 namespace {
 
