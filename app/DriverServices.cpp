@@ -1,5 +1,7 @@
 // The driver's commands for the outside services: sign-in, the cloud record,
 // the house advertisements and the leaderboards.
+#include <memory>
+
 #include "app/Driver.h"
 #include "engine/online/OnlineServices.h"
 
@@ -27,6 +29,12 @@ std::optional<engine::ShowResult> outcomeNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// The last sign-in the driver asked for: still waiting for the server, or how it ended.
+struct AccountAttempt {
+    bool pending = false;
+    std::string error;
+};
+
 }  // namespace
 
 void addServicesCommands(Driver& d, Host& host) {
@@ -45,13 +53,29 @@ void addServicesCommands(Driver& d, Host& host) {
         engine::CloudSave& cloud = engine::online(w).cloud();
         std::map<std::string, engine::CloudValue> vars = cloud.variables();
         std::string op = stringArgument(a, "op");
+        if (op == "declare") {
+            // As the game declares its record at start-up: name, type and default.
+            engine::CloudVariable v;
+            v.name = v.key = stringArgument(a, "name");
+            std::string type = stringArgument(a, "type");
+            if (type != "int" && type != "float") throw DriverError{"\"type\" must be int or float"};
+            v.type = type == "int" ? engine::CloudVariableType::Int : engine::CloudVariableType::Float;
+            const Value* d = optionalArgument(a, "default");
+            if (d && !(type == "int" ? d->isInt() : d->isNumber()))
+                throw DriverError{"\"default\" must be a " + type};
+            if (type == "int") v.defaultValue = static_cast<int32_t>(d ? d->asInt() : 0);
+            else v.defaultValue = static_cast<float>(d ? d->asNumber() : 0.0);
+            if (!cloud.declare(v)) throw DriverError{"\"" + v.name + "\" is declared with another type"};
+            return Value::Object{};
+        }
         if (op == "dump") {
             Value::Object all;
             for (const auto& [name, v] : vars)
                 all[name] = valueOf(v);
             return Value::Object{{"variables", Value(std::move(all))}};
         }
-        if (op != "get" && op != "set") throw DriverError{"\"op\" must be get, set or dump"};
+        if (op != "get" && op != "set")
+            throw DriverError{"\"op\" must be get, set, dump or declare"};
         std::string name = stringArgument(a, "name");
         auto it = vars.find(name);
         if (it == vars.end())
@@ -72,6 +96,40 @@ void addServicesCommands(Driver& d, Host& host) {
             }
         }
         return Value::Object{{"value", valueOf(cloud.variables().at(name))}};
+    });
+    // The networked backend's account: sign up, sign in and out, and wait for the server.
+    auto attempt = std::make_shared<AccountAttempt>();
+    d.add("account", [&w, attempt](const Value& a) {
+        engine::OnlineServices& o = engine::online(w);
+        engine::OnlineAccounts* acc = o.accounts();
+        if (!acc) throw DriverError{"the " + o.backend() + " services have no accounts"};
+        std::string op = stringArgument(a, "op");
+        if (op == "create" || op == "signin") {
+            attempt->pending = true;
+            attempt->error.clear();
+            acc->signIn(stringArgument(a, "name"), stringArgument(a, "password"), op == "create",
+                        [attempt](const std::string& error) {
+                            attempt->pending = false;
+                            attempt->error = error;
+                        });
+        } else if (op == "signout") {
+            acc->signOut();
+        } else if (op == "settle") {
+            int limit = 5000;
+            if (const Value* l = optionalArgument(a, "limit_ms")) {
+                if (!l->isInt() || l->asInt() < 0 || l->asInt() > 60000)
+                    throw DriverError{"\"limit_ms\" must be a whole number from 0 to 60000"};
+                limit = static_cast<int>(l->asInt());
+            }
+            return Value::Object{{"settled", Value(acc->settle(limit))}};
+        } else if (op != "status") {
+            throw DriverError{"\"op\" must be create, signin, signout, settle or status"};
+        }
+        return Value::Object{{"server", Value(acc->server())},
+                             {"player", Value(acc->playerName())},
+                             {"signed_in", Value(o.games().isSignedIn())},
+                             {"pending", Value(attempt->pending)},
+                             {"error", Value(attempt->error)}};
     });
     d.add("ads", [&w](const Value& a) {
         engine::StandInControls& c = controlsOf(engine::online(w));
@@ -99,8 +157,17 @@ void addServicesCommands(Driver& d, Host& host) {
                              {"ready", Value(std::move(ready))}};
     });
     d.add("leaderboard", [&w](const Value& a) {
+        std::string op = stringArgument(a, "op");
+        if (op == "report") {
+            // As the games service's own report: the score goes to the board by identifier.
+            const Value& score = argument(a, "score");
+            if (!score.isInt()) throw DriverError{"\"score\" must be a whole number"};
+            engine::online(w).games().reportScore(score.asInt(), stringArgument(a, "board"),
+                                                  nullptr);
+            return Value::Object{};
+        }
         engine::StandInControls& c = controlsOf(engine::online(w));
-        if (stringArgument(a, "op") != "dump") throw DriverError{"\"op\" must be dump"};
+        if (op != "dump") throw DriverError{"\"op\" must be dump or report"};
         Value::Array scores, shown;
         for (const engine::StandInControls::Score& s : c.scores())
             scores.push_back(

@@ -34,7 +34,8 @@ const char* usage() {
            "  --frames N         the frame --screenshot writes\n"
            "  --drive FILE       with --screenshot: driver commands to run first\n"
            "  --test-scenes LIST also open the scenes of LIST (the engine's test scenes)\n"
-           "  --services NAME    outside services: offline or local (default: as stored)\n"
+           "  --services NAME    outside services: offline, local, or http://HOST:PORT of a\n"
+           "                     rangeday-services server (default: as stored)\n"
            "  --signed-in B      with --services local: true or false, the player's sign-in\n"
            "  --help, -h         this text\n";
 }

@@ -2,7 +2,9 @@
 #include "engine/online/Backends.h"
 
 #include "engine/core/Log.h"
+#include "engine/online/NetworkServices.h"
 #include "engine/online/StandInServices.h"
+#include "services/client/ServicesClient.h"
 
 namespace engine {
 
@@ -12,11 +14,16 @@ constexpr const char* kSignedInSetting = "signed_in";
 }  // namespace
 
 std::string knownBackends() {
-    return "offline, local";
+    return "offline, local, http://HOST:PORT";
+}
+
+bool isNetworkBackend(const std::string& name) {
+    return name.rfind("http://", 0) == 0 || name.rfind("https://", 0) == 0;
 }
 
 bool isKnownBackend(const std::string& name) {
-    return name == "offline" || name == "local";
+    return name == "offline" || name == "local" ||
+           (isNetworkBackend(name) && services::client::checkServerUrl(name).empty());
 }
 
 std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& settings, Log& log) {
@@ -27,8 +34,9 @@ std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& setting
     std::string backend = settings.backend;
     if (backend.empty()) backend = db->setting(kBackendSetting).value_or("offline");
     if (!isKnownBackend(backend)) {
-        log.warning("services: unknown backend \"" + backend + "\" (known: " + knownBackends() +
-                    "); playing offline");
+        std::string why = isNetworkBackend(backend) ? services::client::checkServerUrl(backend)
+                                                    : "known: " + knownBackends();
+        log.warning("services: unknown backend \"" + backend + "\" (" + why + "); playing offline");
         backend = "offline";
     } else if (!settings.backend.empty()) {
         std::string err = db->setSetting(kBackendSetting, backend);
@@ -36,6 +44,17 @@ std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& setting
     }
 
     StandInSettings stand;
+    stand.cloudBoards = settings.cloudBoards;
+    stand.boardTitles = settings.boardTitles;
+    auto deliveries = std::make_shared<Deliveries>();
+    if (isNetworkBackend(backend)) {
+        NetworkSettings net;
+        net.server = backend;
+        net.dataFolder = settings.dataFolder;
+        net.standIn = stand;
+        return std::make_unique<OnlineServices>(makeNetworkParts(net, db, deliveries, log),
+                                                deliveries);
+    }
     stand.local = backend == "local";
     if (settings.signedIn) {
         stand.signedIn = *settings.signedIn;
@@ -44,9 +63,6 @@ std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& setting
     } else {
         stand.signedIn = db->setting(kSignedInSetting).value_or("true") != "false";
     }
-    stand.cloudBoards = settings.cloudBoards;
-    stand.boardTitles = settings.boardTitles;
-    auto deliveries = std::make_shared<Deliveries>();
     return std::make_unique<OnlineServices>(makeStandInParts(stand, db, deliveries, log),
                                             deliveries);
 }

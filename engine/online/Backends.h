@@ -16,8 +16,10 @@ namespace engine {
 inline constexpr const char* kServicesFileName = "services.sqlite3";
 
 struct OnlineSettings {
-    // "offline" (never signed in, the record only on this device) or "local"
-    // (a local player who can sign in; leaderboards on this device). Empty:
+    // "offline" (never signed in, the record only on this device), "local"
+    // (a local player who can sign in; leaderboards on this device), or
+    // http://HOST:PORT (a rangeday-services server: accounts, the record and
+    // the leaderboards shared by every device of the player). Empty:
     // the choice stored in the data folder, else "offline". A given choice
     // is stored for later runs.
     std::string backend;
@@ -32,9 +34,12 @@ struct OnlineSettings {
     std::map<std::string, std::string> boardTitles;
 };
 
-// The backends this build knows, for messages: "offline, local".
+// The backends this build knows, for messages: "offline, local, http://HOST:PORT".
 std::string knownBackends();
+// "offline", "local", or the address of a rangeday-services server (http://HOST:PORT).
 bool isKnownBackend(const std::string& name);
+// Whether `name` names a server (http:// or https://), usable or not.
+bool isNetworkBackend(const std::string& name);
 
 // Builds the services. An unknown backend name, or a services file that
 // cannot be used, falls back to offline with the record in memory and the

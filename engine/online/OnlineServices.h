@@ -64,6 +64,27 @@ public:
     virtual std::vector<std::string> screensShown() const = 0;
 };
 
+// The player's account on a services server: what the sign-in screen and the driver use with
+// the networked backend (the stand-ins have none). Calls are made on the frame thread; their
+// results come back between frames.
+class OnlineAccounts {
+public:
+    virtual ~OnlineAccounts() = default;
+    // Creates the account first when `create`, then signs in. `done` (may be empty) gets an
+    // empty text on success, else what went wrong in words for the player.
+    virtual void signIn(const std::string& name, const std::string& password, bool create,
+                        std::function<void(const std::string& error)> done) = 0;
+    // Ends the session on this device and on the server.
+    virtual void signOut() = 0;
+    // The signed-in player's name; empty when signed out.
+    virtual std::string playerName() const = 0;
+    // The server's address (http://HOST:PORT).
+    virtual std::string server() const = 0;
+    // Waits at most `limitMs` for the requests already asked for to be answered; their results
+    // then arrive at the end of the next frame. False when the limit ran out first.
+    virtual bool settle(int limitMs) = 0;
+};
+
 class OnlineServices : public Service {
 public:
     // The parts a backend is made of; it keeps them for the whole run.
@@ -73,6 +94,7 @@ public:
         std::unique_ptr<CloudSave> cloud;
         std::unique_ptr<Advertising> ads;
         StandInControls* controls = nullptr;  // one of the parts, or null
+        OnlineAccounts* accounts = nullptr;   // the networked backend's, or null
         // Once per frame after the deliveries: the backend's own screens.
         std::function<void(World&)> frame;
         std::vector<std::shared_ptr<void>> keepAlive;  // state the parts share
@@ -85,6 +107,7 @@ public:
     CloudSave& cloud() { return *parts_.cloud; }
     Advertising& ads() { return *parts_.ads; }
     StandInControls* controls() { return parts_.controls; }
+    OnlineAccounts* accounts() { return parts_.accounts; }
     Deliveries& deliveries() { return *deliveries_; }
 
     // Runs the deliveries, then the backend's frame hook.

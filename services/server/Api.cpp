@@ -382,9 +382,9 @@ void Api::install(httplib::Server& server) {
         refuse(res, {500, "the server failed on this request"});
     });
     server.set_payload_max_length(64 * 1024);
-    if (api->config.log) {
+    if (api->config.requestLog) {
         server.set_logger([api](const httplib::Request& req, const httplib::Response& res) {
-            api->config.log(req.method + " " + req.path + " " + std::to_string(res.status));
+            api->config.requestLog(req.method + " " + req.path + " " + std::to_string(res.status));
         });
     }
 }

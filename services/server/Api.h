@@ -29,8 +29,10 @@ struct ApiConfig {
     bool trustForwardedFor = false;
     // Milliseconds since 1970, for rate limits and the times the server records.
     std::function<std::int64_t()> clock;
-    // Where each request's one-line summary goes (never a header or a body); null for none.
+    // Where failures of the server itself are told; null for nowhere.
     std::function<void(const std::string&)> log;
+    // Where each request's one-line summary goes (never a header or a body); null for none.
+    std::function<void(const std::string&)> requestLog;
 };
 
 // True for a board identifier of the challenge board's form.

@@ -19,11 +19,13 @@ const char* const kServerUsage =
     "  --database URL           use PostgreSQL instead (postgresql://USER@HOST/DB?...)\n"
     "  --challenge-board ID     the challenge board's 16-character identifier\n"
     "  --threads N              connections served at once (default 256)\n"
-    "  --db-connections N       database connections (default 16)\n"
+    "  --db-connections N       database connections (default 64)\n"
     "  --rate-per-address N     requests a second per client address (default 50; 0 = no limit)\n"
     "  --rate-per-session N     requests a second per session (default 20; 0 = no limit)\n"
     "  --trust-forwarded-for    take client addresses from X-Forwarded-For (behind a proxy only)\n"
-    "  --quiet                  no per-request log lines\n";
+    "  --quiet                  no per-request log lines\n"
+    "  --password-hashing fast-for-tests\n"
+    "                           cheap password hashes: only for throwaway test servers\n";
 
 namespace {
 
@@ -113,6 +115,13 @@ ServerOptions parseServerOptions(int argc, char** argv, const char* xdgDataHome,
             out.tokenRate = rateArg(option, value());
         } else if (option == "--trust-forwarded-for") {
             out.trustForwardedFor = true;
+        } else if (option == "--password-hashing") {
+            std::string v = value();
+            if (v != "fast-for-tests" && v != "interactive") {
+                throw std::invalid_argument(
+                    "--password-hashing must be interactive or fast-for-tests, not \"" + v + "\"");
+            }
+            out.fastHashingForTests = v == "fast-for-tests";
         } else if (option == "--quiet") {
             out.quiet = true;
         } else if (option == "--help" || option == "-h") {

@@ -12,11 +12,12 @@ struct ServerOptions {
     std::string database;
     std::string challengeBoard = "CgkIrangeday_ch1";
     int threads = 256;
-    int dbConnections = 16;
-    int hashers = 4;
+    int dbConnections = 64;
     double addressRate = 50;
     double tokenRate = 20;
     bool trustForwardedFor = false;
+    // Cheap password hashes, for test servers that sign up many players on a busy machine.
+    bool fastHashingForTests = false;
     bool quiet = false;
     bool help = false;
 };

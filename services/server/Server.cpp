@@ -3,12 +3,14 @@
 #include "services/server/Server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace services {
 
 struct Server::Impl {
     httplib::Server http;
     Api api;
+    int listenSocket = -1;
 
     Impl(Store& store, Passwords& passwords, ApiConfig config)
         : api(store, passwords, std::move(config)) {}
@@ -24,13 +26,22 @@ Server::Server(Store& store, Passwords& passwords, ApiConfig config, int threads
     impl_->http.set_write_timeout(5, 0);
     impl_->http.set_tcp_nodelay(true);
     impl_->api.install(impl_->http);
+    Impl* impl = impl_.get();
+    impl_->http.set_socket_options([impl](socket_t sock) {
+        httplib::default_socket_options(sock);
+        impl->listenSocket = sock;
+    });
 }
 
 Server::~Server() { stop(); }
 
 int Server::bind(const std::string& host, int port) {
-    if (port == 0) return impl_->http.bind_to_any_port(host);
-    return impl_->http.bind_to_port(host, port) ? port : -1;
+    int bound = port == 0 ? impl_->http.bind_to_any_port(host)
+                          : (impl_->http.bind_to_port(host, port) ? port : -1);
+    // The library listens with a queue of 5 waiting connections: a few hundred players opening
+    // theirs at once would see dropped handshakes and seconds of retries. Widen it.
+    if (bound > 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, 1024);
+    return bound;
 }
 
 bool Server::run() { return impl_->http.listen_after_bind(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -55,8 +56,9 @@ const Migration kMigrations[] = {
             board TEXT NOT NULL,
             level INTEGER NOT NULL,
             bucket BIGINT NOT NULL,
+            shard INTEGER NOT NULL,
             n BIGINT NOT NULL,
-            PRIMARY KEY (board, level, bucket));)",
+            PRIMARY KEY (board, level, bucket, shard));)",
      nullptr},
 };
 constexpr int kNewestSchema = 2;
@@ -66,9 +68,11 @@ constexpr int kNewestSchema = 2;
 // score are then the sum, at each level, of the at most 255 buckets to its right under the same
 // parent: a rank reads at most 8 x 255 small rows however many players the board holds, where
 // counting the score index itself reads every score above. A new best changes a count only at
-// the levels where its bucket moved, so most improvements touch two rows, and the busy top
-// levels are rarely written after a player's first score.
+// the levels where its bucket moved, so most improvements touch two rows. Above level 0 every
+// bucket's count is split over a few rows by player, because nearly every player shares the
+// wide buckets: one row each would make every first score on the board wait for the one before.
 constexpr int kLevels = 8;
+constexpr std::int64_t kShards = 8;
 
 std::uint64_t orderKey(std::int64_t score) {
     return static_cast<std::uint64_t>(score) ^ (std::uint64_t{1} << 63);
@@ -137,8 +141,8 @@ const Stmt kRaiseScore{
     "UPDATE scores SET score = $3, achieved_at = $4 WHERE board = $1 AND player = $2"};
 const Stmt kAddCount{
     "add_count",
-    "INSERT INTO score_counts (board, level, bucket, n) VALUES ($1, $2, $3, $4) "
-    "ON CONFLICT (board, level, bucket) DO UPDATE SET n = score_counts.n + excluded.n"};
+    "INSERT INTO score_counts (board, level, bucket, shard, n) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (board, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n"};
 const Stmt kCountAbove{"count_above", kCountAboveText.c_str()};
 const Stmt kTop{"top",
                 "SELECT a.name, s.score FROM scores s JOIN accounts a ON a.id = s.player "
@@ -157,8 +161,12 @@ std::int64_t countAbove(Connection& c, const std::string& board, std::int64_t sc
 // Moves one best through the counts: -1 at its old buckets, +1 at its new ones, levels whose
 // bucket stays the same untouched. Rows change in one global order (level, then bucket), so
 // two transactions on one board wait for each other instead of deadlocking.
-void moveCounts(Connection& c, const std::string& board, std::optional<std::int64_t> from,
-                std::int64_t to) {
+std::int64_t shardOf(std::int64_t player, int level) {
+    return level == 0 ? 0 : player % kShards;
+}
+
+void moveCounts(Connection& c, const std::string& board, std::int64_t player,
+                std::optional<std::int64_t> from, std::int64_t to) {
     std::vector<std::tuple<int, std::int64_t, std::int64_t>> changes;
     for (int level = 0; level < kLevels; ++level) {
         std::int64_t next = bucketOf(to, level);
@@ -171,7 +179,7 @@ void moveCounts(Connection& c, const std::string& board, std::optional<std::int6
     }
     std::sort(changes.begin(), changes.end());
     for (auto& [level, bucket, delta] : changes) {
-        c.run(kAddCount, {board, std::int64_t{level}, bucket, delta});
+        c.run(kAddCount, {board, std::int64_t{level}, bucket, shardOf(player, level), delta});
     }
 }
 
@@ -295,7 +303,7 @@ BoardStanding Store::submitScore(const std::string& board, std::int64_t player,
                 held = c.run(kFindScore, {board, player});
                 previous = held.integer(0, 0);
             } else {
-                moveCounts(c, board, std::nullopt, score);
+                moveCounts(c, board, player, std::nullopt, score);
                 out.best = score;
             }
         } else {
@@ -305,12 +313,33 @@ BoardStanding Store::submitScore(const std::string& board, std::int64_t player,
             out.best = std::max(*previous, score);
             if (score > *previous) {
                 c.run(kRaiseScore, {board, player, score, nowMs});
-                moveCounts(c, board, previous, score);
+                moveCounts(c, board, player, previous, score);
             }
         }
         out.rank = 1 + countAbove(c, board, out.best);
     });
     return out;
+}
+
+void Store::importScores(const std::string& board,
+                         const std::vector<std::pair<std::int64_t, std::int64_t>>& playerScores,
+                         std::int64_t nowMs) {
+    db_->transaction(true, [&](Connection& c) {
+        std::map<std::tuple<int, std::int64_t, std::int64_t>, std::int64_t> counts;
+        for (auto [player, score] : playerScores) {
+            if (c.run(kInsertScore, {board, player, score, nowMs}).empty()) {
+                throw DbError("player " + std::to_string(player) + " already has a score on " + board);
+            }
+            for (int level = 0; level < kLevels; ++level) {
+                ++counts[{level, bucketOf(score, level), shardOf(player, level)}];
+            }
+        }
+        // The map is in (level, bucket) order, the order every change of counts takes.
+        for (auto& [at, n] : counts) {
+            auto [level, bucket, shard] = at;
+            c.run(kAddCount, {board, std::int64_t{level}, bucket, shard, n});
+        }
+    });
 }
 
 std::vector<BoardRow> Store::top(const std::string& board, int n) {

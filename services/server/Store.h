@@ -63,6 +63,11 @@ public:
     // players with a higher best; equal bests share a rank).
     BoardStanding submitScore(const std::string& board, std::int64_t player, std::int64_t score,
                               std::int64_t nowMs);
+    // Places the first scores of many players on `board` in one transaction (an import, or
+    // filling a board to measure it); a player who already has a score there is refused.
+    void importScores(const std::string& board,
+                      const std::vector<std::pair<std::int64_t, std::int64_t>>& playerScores,
+                      std::int64_t nowMs);
     // The best `n` of the board, highest first; equal scores in the order they were reached.
     std::vector<BoardRow> top(const std::string& board, int n);
     // Null when the player has no score on the board.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -62,7 +63,15 @@ int main(int argc, char** argv) {
         Store store(std::move(db));
         store.migrate();
 
-        Passwords passwords(PasswordCost::interactive, options.hashers);
+        // Half the cores may hash passwords at once (64 MiB each): sign-ups queue rather than
+        // starve the requests of players already signed in.
+        int hashers = std::max(2, static_cast<int>(std::thread::hardware_concurrency() / 2));
+        if (options.fastHashingForTests) {
+            log("rangeday-services: WARNING: cheap password hashes (--password-hashing "
+                "fast-for-tests); never for real players");
+        }
+        Passwords passwords(
+            options.fastHashingForTests ? PasswordCost::minimal : PasswordCost::interactive, hashers);
         ApiConfig config;
         config.challengeBoard = options.challengeBoard;
         config.addressRate = options.addressRate;
@@ -70,7 +79,8 @@ int main(int argc, char** argv) {
         config.tokenRate = options.tokenRate;
         config.tokenBurst = options.tokenRate * 3;
         config.trustForwardedFor = options.trustForwardedFor;
-        if (!options.quiet) config.log = log;
+        config.log = log;
+        if (!options.quiet) config.requestLog = log;
         Server server(store, passwords, config, options.threads);
         int port = server.bind(options.host, options.port);
         if (port < 0) {

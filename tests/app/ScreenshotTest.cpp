@@ -212,4 +212,33 @@ TEST(Screenshot, WithoutADisplayRangedaySaysSoAndGoesOnHeadless) {
     EXPECT_NE(errors.find("--frames N"), std::string::npos) << errors;
 }
 
+// A sign in the world never covers the interface, and a text with a line
+// break is two lines, not one line with a box for the break.
+TEST(Screenshot, TheInterfaceLiesOverWorldTextsAndTextsBreakTheirLines) {
+    NEED_DISPLAY();
+    log().setEcho(false);
+    SceneFacts facts = renderTestFacts();
+    World world(testSceneWorld());
+    addHeadlessServices(world);
+    ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
+    DesktopApp app(world);
+    DesktopSettings s;
+    s.hidden = true;
+    s.vsync = false;
+    ASSERT_EQ(app.open(s), "");
+    // The green badge moved onto the orange world text.
+    world.findPath("Panel/Badge")->transform().setPosition({facts.laneSign.x, facts.laneSign.y, 0});
+    app.captureNextFrame();
+    app.frame(1.0 / 60);
+    const CapturedFrame& f = app.capturedFrame();
+    ASSERT_EQ(f.width, 1280);
+    EXPECT_TRUE(isGreen(f.at(int(facts.laneSign.x), int(facts.laneSign.y))))
+        << "the world text is drawn over the badge";
+
+    world.findNamed("Title")->getComponent<Text>()->text = "FALSE START!\nThe stage restarts.";
+    app.frame(1.0 / 60);
+    EXPECT_EQ(app.lastFrameStats().textsRasterised, 2) << "one texture for each line";
+    EXPECT_EQ(app.lastFrameStats().screenQuads, 9) << "the title's two lines and the rest";
+}
+
 }  // namespace
