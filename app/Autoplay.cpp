@@ -43,9 +43,8 @@ void printStage(std::ostream& out, const char* label, int n, const std::string& 
     std::snprintf(line, sizeof line,
                   "%s%d scene=\"%s\" points=%d time=%s result=%.4f best=%.4f shots=%d hits=%d "
                   "level=%d",
-                  label, n, scene.c_str(), r.points, r.time.c_str(),
-                  static_cast<double>(r.result), static_cast<double>(r.best), r.shots, r.hits,
-                  r.level);
+                  label, n, scene.c_str(), r.points, r.time.c_str(), static_cast<double>(r.result),
+                  static_cast<double>(r.best), r.shots, r.hits, r.level);
     out << line << '\n' << std::flush;
 }
 
@@ -62,12 +61,10 @@ public:
     }
 
     // A player who never finished a stage is sent to the tutorial by either play button.
-    bool tutorialFirst() {
-        return engine::prefs(w_).get(pref::GameStartsNumber) < 1;
-    }
+    bool tutorialFirst() { return engine::prefs(w_).get(pref::GameStartsNumber) < 1; }
 
     void playTutorial(Totals& t) {
-        BotFingers f(host_);
+        BotFingers f(host_, &ads_);
         f.startStage();
         reachMenu(f);
         f.tap("MenuButtons/NewGame");
@@ -78,7 +75,7 @@ public:
 
     // The stage choice's n-th stage (1 to 9), through the weapon screen.
     void playSingleStage(Totals& t, int number, int stage) {
-        BotFingers f(host_);
+        BotFingers f(host_, &ads_);
         f.startStage();
         reachMenu(f);
         f.tap("MenuButtons/ChooseStage");
@@ -97,7 +94,7 @@ public:
 
     // A new series: the weapon screen, its stages in turn, the total and the finish button.
     void playSeries(Totals& t, int series, int& stageNumber) {
-        BotFingers f(host_);
+        BotFingers f(host_, &ads_);
         f.startStage();
         reachMenu(f);
         f.tap("MenuButtons/NewGame");
@@ -113,11 +110,14 @@ public:
             scenes.push_back(w_.activeScene().name());
             ++stageNumber;
             play(f, t, "stage ", stageNumber);
-            BotFingers next(host_);
+            BotFingers next(host_, &ads_);
             next.startStage();
-            next.waitFor([&] { return next.showing("UI/ChallangeResults") || w_.hasPendingLoad() ||
-                                      showing("LoadUI/LoadingScreen"); },
-                         10, "the next stage or the series total");
+            next.waitFor(
+                [&] {
+                    return next.showing("UI/ChallangeResults") || w_.hasPendingLoad() ||
+                           showing("LoadUI/LoadingScreen");
+                },
+                10, "the next stage or the series total");
             if (next.showing("UI/ChallangeResults")) {
                 auto* points = w_.findPath("UI/ChallangeResults/Points");
                 auto* text = points ? points->getComponent<engine::Text>() : nullptr;
@@ -133,6 +133,8 @@ public:
             }
         }
     }
+
+    int advertisementsWatched() const { return ads_; }
 
 private:
     static std::string panelPath(int panel) { return "Panels/Panel" + std::to_string(panel); }
@@ -153,6 +155,8 @@ private:
         f.waitFor([&] { return arrived() && !showing("LoadUI/LoadingScreen"); }, 60,
                   "the stage through the loading screen");
         f.waitFor([&] { return w_.findNamed("Player") != nullptr; }, 5, "the player");
+        // A card shown between the stages of a series covers the stage at first.
+        f.watchAdvertisement();
         f.frames(2);
     }
 
@@ -201,6 +205,7 @@ private:
     Host& host_;
     engine::World& w_;
     std::ostream& out_;
+    int ads_ = 0;
 };
 
 // --autoplay --scene NAME: started in that stage, and opened again from the
@@ -218,8 +223,8 @@ int playOneStage(Host& host, std::ostream& out, std::ostream& err, const std::st
                 f.frames(2);
                 if (!w.loadScene(stage)) throw StageFailed{"there is no scene '" + stage + "'"};
             }
-            f.waitFor([&] { return w.activeScene().name() == stage && w.findNamed("Player"); },
-                      60, "stage scene");
+            f.waitFor([&] { return w.activeScene().name() == stage && w.findNamed("Player"); }, 60,
+                      "stage scene");
             f.frames(2);
             ++t.played;
             StageResult r = playLoadedStage(f, stage);
@@ -277,9 +282,10 @@ int runAutoplay(Host& host, std::ostream& out, std::ostream& err) {
     }
     char summary[320];
     std::snprintf(summary, sizeof summary,
-                  "summary stages=%d completed=%d series=%d points=%ld shots=%d hits=%d best=%.4f",
+                  "summary stages=%d completed=%d series=%d points=%ld shots=%d hits=%d best=%.4f "
+                  "ads=%d",
                   t.played, t.completed, seriesDone, t.points, t.shots, t.hits,
-                  static_cast<double>(t.best));
+                  static_cast<double>(t.best), bot.advertisementsWatched());
     out << summary << '\n' << std::flush;
     bool allDone = failure.empty() && seriesDone == series;
     return allDone ? 0 : 1;

@@ -1,6 +1,8 @@
 // The bot's frames: touches built from its fingers, limits on how long a stage may take.
 #include "app/BotFingers.h"
 
+#include "engine/ui/Button.h"
+
 #include <vector>
 
 #include "engine/core/World.h"
@@ -19,7 +21,8 @@ constexpr long kStageFrames = 60L * 60 * 30;
 constexpr engine::Vec2 kHintTap{640, 690};
 }  // namespace
 
-BotFingers::BotFingers(Host& host) : host_(host), w_(host.world()) {}
+BotFingers::BotFingers(Host& host, int* adsWatched)
+    : host_(host), w_(host.world()), adsWatched_(adsWatched) {}
 
 void BotFingers::startStage() {
     stageStartTime_ = w_.time();
@@ -92,7 +95,29 @@ void BotFingers::touch(int id, Finger& f, engine::TouchPhase phase, engine::Vec2
     pending_[id] = Pending{&f, phase, delta};
 }
 
+void BotFingers::watchAdvertisement() {
+    if (!w_.findNamed("HouseAdCard")) return;
+    if (adsWatched_) ++*adsWatched_;
+    // The bot skips the card as soon as it may, as a player in a hurry does,
+    // and closes the notice of the lost bonus.
+    auto skippable = [&] {
+        engine::GameObject* skip = w_.findPath("HouseAdCard/Skip");
+        auto* b = skip ? skip->getComponent<engine::Button>() : nullptr;
+        return !w_.findNamed("HouseAdCard") || (b && b->interactable);
+    };
+    waitFor(skippable, 20, "the advertisement's skip button");
+    if (w_.findNamed("HouseAdCard")) press("HouseAdCard/Skip");
+    waitFor([&] { return w_.findNamed("HouseAdCard") == nullptr; }, 20, "the advertisement's end");
+    frames(2);
+    if (showing("AdsManager/LostReward")) press("AdsManager/LostReward/Box/Close");
+}
+
 void BotFingers::tap(const std::string& path) {
+    watchAdvertisement();
+    press(path);
+}
+
+void BotFingers::press(const std::string& path) {
     engine::GameObject* o = w_.findPath(path);
     if (!o || !o->activeInHierarchy()) throw StageFailed{"'" + path + "' is not showing"};
     engine::ScreenRect rect;

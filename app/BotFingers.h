@@ -25,7 +25,8 @@ struct Finger {
 
 class BotFingers {
 public:
-    explicit BotFingers(Host& host);
+    // Cards watched are added to *adsWatched when given.
+    explicit BotFingers(Host& host, int* adsWatched = nullptr);
 
     Host& host() { return host_; }
     engine::World& world() { return w_; }
@@ -46,8 +47,12 @@ public:
     void touch(int id, Finger& f, engine::TouchPhase phase, engine::Vec2 delta = {});
     void release(int id) { held_.erase(id); }
 
-    // A press and release of the mouse at the element's centre, as a finger tap.
+    // A press and release of the mouse at the element's centre, as a finger
+    // tap; an advertisement card that is up is skipped first.
     void tap(const std::string& path);
+    // Skips an advertisement card that covers the screen as soon as it may,
+    // and closes the lost-bonus notice; the cards seen are counted.
+    void watchAdvertisement();
     bool showing(const std::string& path);
 
 private:
@@ -58,6 +63,7 @@ private:
     };
     void step();
     bool dismissHint();
+    void press(const std::string& path);
 
     Host& host_;
     engine::World& w_;
@@ -66,6 +72,7 @@ private:
     std::string doing_ = "starting";
     std::map<int, Finger*> held_;
     std::map<int, Pending> pending_;
+    int* adsWatched_ = nullptr;
 };
 
 }  // namespace app

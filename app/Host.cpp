@@ -41,6 +41,10 @@ engine::OnlineSettings Host::onlineSettings(const std::filesystem::path& folder)
     s.backend = options_.services;
     s.signedIn = options_.signedIn;
     s.dataFolder = folder;
+    // A driver session steps frames on command and taps like a finger; a card
+    // that stayed up for seconds would take its taps. There the cards end,
+    // watched, as soon as they are shown; a screenshot shows them as a player sees them.
+    s.instantCards = options_.drive && options_.screenshot.empty();
     // The leaderboards' identities are the game's configuration, kept with
     // its other service identities.
     std::string err;

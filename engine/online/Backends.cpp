@@ -46,6 +46,10 @@ std::unique_ptr<OnlineServices> makeOnlineServices(const OnlineSettings& setting
     StandInSettings stand;
     stand.cloudBoards = settings.cloudBoards;
     stand.boardTitles = settings.boardTitles;
+    if (settings.instantCards) {
+        stand.standardCardSeconds = stand.standardSkipAfter = 0;
+        stand.rewardedCardSeconds = stand.rewardedSkipAfter = 0;
+    }
     auto deliveries = std::make_shared<Deliveries>();
     if (isNetworkBackend(backend)) {
         NetworkSettings net;

@@ -32,6 +32,10 @@ struct OnlineSettings {
     // mapped to games-service identifiers, and the titles shown above boards.
     std::map<std::string, std::string> cloudBoards = {{"highScore", "CgkIhighScore001"}};
     std::map<std::string, std::string> boardTitles;
+    // House advertisement cards that end, watched to the end, as soon as they
+    // are shown, with nothing put on the screen (worlds of tests that play
+    // menus and stages without caring for advertisements).
+    bool instantCards = false;
 };
 
 // The backends this build knows, for messages: "offline, local, http://HOST:PORT".

@@ -70,6 +70,13 @@ public:
     virtual float getFloat(const std::string& name) const = 0;
     virtual void setInt(const std::string& name, int32_t value) = 0;
     virtual void setFloat(const std::string& name, float value) = 0;
+    // Whether the variable holds a value of its own (written on this device or
+    // loaded from the cloud), not only its default. A backend that cannot
+    // tell answers true.
+    virtual bool holds(const std::string& name) const {
+        (void)name;
+        return true;
+    }
     // Every declared variable and its value now, by name (driver and tests).
     virtual std::map<std::string, CloudValue> variables() const = 0;
 

@@ -63,7 +63,9 @@ void OnlineServices::endFrame(World& world) {
 
 OnlineServices& online(World& world) {
     if (auto* s = world.service<OnlineServices>()) return *s;
-    return *world.addService(makeOnlineServices({}, world.log()));
+    OnlineSettings s;
+    s.instantCards = true;
+    return *world.addService(makeOnlineServices(s, world.log()));
 }
 
 }  // namespace engine

@@ -120,7 +120,8 @@ private:
 };
 
 // The world's outside services. A world without any (a unit test that set
-// none up) gets the offline ones, with the record kept in memory.
+// none up) gets the offline ones, with the record kept in memory and house
+// cards that end at once.
 OnlineServices& online(World& world);
 
 }  // namespace engine

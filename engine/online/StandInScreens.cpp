@@ -1,7 +1,7 @@
 // The stand-in services' own screens: the house advertisement card with its
 // countdown and skip button, and the leaderboard screen (top ten and the
-// player's own rank). They are plain interface objects put at the top of the
-// active scene, and put back if a scene load takes them away.
+// player's own rank). They are plain interface objects on top of everything,
+// kept across scene loads, and put back if anything takes them away.
 #include <cmath>
 #include <string>
 
@@ -22,8 +22,11 @@ constexpr Color kWhite{0.92f, 0.92f, 0.92f, 1};
 constexpr Color kButtonColor{0.25f, 0.3f, 0.35f, 1};
 constexpr int kTopRows = 10;
 
+// Kept across loads: a card put up just before a scene change (going back to
+// the menu) stays up over the new scene.
 GameObject* panel(World& w, const char* name, Vec2 screen) {
     GameObject* o = w.createObject(name);
+    w.keepAcrossLoads(o);
     o->transform().setPosition({screen.x / 2, screen.y / 2, 0});
     auto* img = o->addComponent<Image>();
     img->size = screen;

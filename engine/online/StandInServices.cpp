@@ -15,7 +15,7 @@ const char* typeName(CloudVariableType t) {
     return t == CloudVariableType::Int ? "int" : "float";
 }
 
-bool holds(const CloudValue& v, CloudVariableType t) {
+bool ofType(const CloudValue& v, CloudVariableType t) {
     return (t == CloudVariableType::Int) == std::holds_alternative<int32_t>(v);
 }
 
@@ -74,14 +74,14 @@ public:
                              typeName(d.type) + ", not " + typeName(v.type));
             return false;
         }
-        if (!holds(v.defaultValue, v.type)) {
+        if (!ofType(v.defaultValue, v.type)) {
             s_->log->warning("cloud save: the default of \"" + v.name + "\" is not of type " +
                              typeName(v.type));
             return false;
         }
         s_->declared.push_back(v);
         auto it = s_->record.find(v.key);
-        if (it != s_->record.end() && !holds(it->second, v.type)) {
+        if (it != s_->record.end() && !ofType(it->second, v.type)) {
             s_->log->warning("cloud save: the stored \"" + v.key + "\" is not of type " +
                              typeName(v.type) + "; it reads its default");
             s_->record.erase(it);
@@ -129,6 +129,11 @@ public:
     }
     void setInt(const std::string& name, int32_t value) override { write(name, value); }
     void setFloat(const std::string& name, float value) override { write(name, value); }
+    bool holds(const std::string& name) const override {
+        for (const CloudVariable& v : s_->declared)
+            if (v.name == name) return s_->record.count(v.key) > 0;
+        return false;
+    }
     std::map<std::string, CloudValue> variables() const override {
         std::map<std::string, CloudValue> out;
         for (const CloudVariable& v : s_->declared) {

@@ -47,10 +47,9 @@ void ChooseWeapon::ChooseGun() {
             gunshop::recordOwned(w, weaponName);
             return;
         }
-        if (gunshop::pay(w, price)) {
+        if (gunshop::buy(w, weaponName, price)) {
             owned = true;
             hidePrice();
-            gunshop::recordOwned(w, weaponName);
         }
         if (price > 0 && prefs.get(pref::Cases) < price) gunshop::offerVideo(w);
     }

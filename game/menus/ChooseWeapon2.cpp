@@ -93,12 +93,11 @@ void ChooseWeapon2::ChooseGun(int price) {
             gunshop::recordOwned(w, name);
             return;
         }
-        if (!gunshop::pay(w, price)) {
+        if (!gunshop::buy(w, name, price)) {
             gunshop::offerVideo(w);
             return;
         }
         showPrice(false);
-        gunshop::recordOwned(w, name);
     }
     engine::PreferenceStore& prefs = engine::prefs(w);
     int randomStage = prefs.get(pref::RandomSingleScene);

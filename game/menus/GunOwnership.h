@@ -16,9 +16,10 @@ bool isOwned(engine::World& w, const std::string& gun);
 // "Owned" + name = 1, and the cloud record's flag, or "CloudSaveFailed" = 1
 // when signed out so the purchase is uploaded at the next launch.
 void recordOwned(engine::World& w, const std::string& gun);
-// Takes the price from the stored cases when they reach it and hands the new
-// count to the cloud save. Answers whether the cases were enough.
-bool pay(engine::World& w, int price);
+// When the stored cases reach the price: records the gun as owned (as
+// recordOwned), then takes the price from the cases and hands the new count
+// to the cloud save. Answers whether the cases were enough.
+bool buy(engine::World& w, const std::string& gun, int price);
 // The offer to watch a video for cases, when the advertisement service is there.
 void offerVideo(engine::World& w);
 

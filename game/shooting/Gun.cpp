@@ -10,6 +10,7 @@
 #include "engine/render/DebugLines.h"
 #include "game/player/AnimationManager.h"
 #include "game/player/Movement.h"
+#include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/HitsCounter.h"
 #include "game/shooting/TargetValues.h"
@@ -243,6 +244,7 @@ void Gun::ScoreAndXP() {
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;
     engine::prefs(world()).set(pref::XP, playerController->xp);
     clearDisplayFlag();
+    if (SaveSyncService* s = online::cloudSave(world())) s->UpdateXP(playerController->xp);
 }
 
 void Gun::GetBonus() {

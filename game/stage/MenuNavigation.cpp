@@ -7,6 +7,7 @@
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
 #include "game/menus/OfflineResults.h"
+#include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
@@ -49,7 +50,7 @@ void MenuNavigation::options() {
 }
 
 void MenuNavigation::backToMenu() {
-    callIfPresent(w_, "AdsManager", "AdsManager", "ShowStandardAdd");
+    if (AdsManager* ads = online::adsManager(w_)) ads->ShowStandardAdd();
     w_.loadScene("MainMenu5");
     w_.setTimeScale(1);
 }
@@ -69,7 +70,10 @@ void MenuNavigation::hideOfflineResults() {
 }
 
 void MenuNavigation::showLeaderBoard() {
-    callIfPresent(w_, "PlayService", "SaveSyncService", "ShowLeaderBoard");
+    // The object tagged "PlayService" carries the games service's component:
+    // a SaveSyncService there would be a second copy, gone at its creation.
+    // Its leaderboards, or the offline results when signed out.
+    if (PlayServices* ps = online::playServices(w_)) ps->ShowLeaderBoard();
 }
 
 void MenuNavigation::openInGameMenu() {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/settings/ShowHint.h"
 #include "game/shooting/PopUpTrigger.h"
@@ -87,6 +88,9 @@ void PlayerController::LevelProgress() {
     ++level;
     ++skillPoints;
     nextLevelXp = static_cast<float>(level * level) * 10.0f / 6.0f;
+    // Looked up again for each call; without a cloud save the level-up still happens.
+    if (SaveSyncService* s = online::cloudSave(world())) s->UpdateLevel(nextLevelXp, level);
+    if (SaveSyncService* s = online::cloudSave(world())) s->UpdateSkillPoints(skillPoints);
     // Stored at once, so a level-up survives the game closing before the stage ends.
     engine::PreferenceStore& p = engine::prefs(world());
     p.set(pref::Level, level);

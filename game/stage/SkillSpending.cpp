@@ -4,13 +4,12 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/common/OptionalPartners.h"
+#include "game/online/OnlineLookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
 
-using partners::cloud;
 
 SkillSpending::SkillSpending(engine::World& w)
     : w_(w), profile_(lookup::componentOf<PlayerController>(w.findNamed("Player"))) {}
@@ -22,7 +21,7 @@ void SkillSpending::aim() {
     --p.skillPoints;
     p.aimAbility += 1;
     prefs.set(pref::SkillPoints, p.skillPoints);
-    cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateSkillPoints(p.skillPoints);
     // The gain shrinks as the level grows.
     float a = p.aimAbility / static_cast<float>(p.level) / -400.0f;
     p.playerSpread += a;
@@ -32,8 +31,8 @@ void SkillSpending::aim() {
     if (m && m->movementSpreadMultiplier < 0) m->movementSpreadMultiplier = 0;
     prefs.set(pref::PlayerSpread, p.playerSpread);
     prefs.set(pref::AimAbility, p.aimAbility);
-    cloud(w_, "UpdateAimAb", engine::Value(p.aimAbility));
-    cloud(w_, "UpdateSpread", engine::Value(p.playerSpread));
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateAimAb(p.aimAbility);
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateSpread(p.playerSpread);
 }
 
 void SkillSpending::running() {
@@ -48,9 +47,9 @@ void SkillSpending::running() {
         prefs.set(pref::SkillPoints, p.skillPoints);
         prefs.set(pref::RunningAbility, p.runningAbility);
         prefs.set(pref::MovementSpeed, p.movementSpeed);
-        cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
-        cloud(w_, "UpdateRunAb", engine::Value(p.runningAbility));
-        cloud(w_, "UpdateMovementSpeed", engine::Value(p.movementSpeed));
+        if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateSkillPoints(p.skillPoints);
+        if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateRunAb(p.runningAbility);
+        if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateMovementSpeed(p.movementSpeed);
     }
     prefs.set(pref::RunningAbility, p.runningAbility);
     prefs.set(pref::MovementSpeed, p.movementSpeed);
@@ -67,7 +66,7 @@ void SkillSpending::triggerSpeed() {
     prefs.set(pref::SkillPoints, p.skillPoints);
     prefs.set(pref::TriggerSpeedAbility, p.triggerSpeedAbility);
     prefs.set(pref::FireRate, p.fireRate);
-    cloud(w_, "UpdateSkillPoints", engine::Value(p.skillPoints));
-    cloud(w_, "UpdateTriggerSpDAb", engine::Value(p.triggerSpeedAbility));
-    cloud(w_, "UpdateFireRate", engine::Value(p.fireRate));
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateSkillPoints(p.skillPoints);
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateTriggerSpDAb(p.triggerSpeedAbility);
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateFireRate(p.fireRate);
 }

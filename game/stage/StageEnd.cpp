@@ -8,6 +8,7 @@
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
 #include "game/menus/ChallangeGenerator.h"
+#include "game/online/OnlineLookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
@@ -59,7 +60,7 @@ void StageEnd::statsPanelNext() {
         int n = prefs.get(pref::ActualLevel);
         if (n < partners::numberOfStages(w_)) {
             prefs.set(pref::ActualLevel, n + 1);
-            partners::callIfPresent(w_, "AdsManager", "AdsManager", "ShowStandardAdd");
+            if (AdsManager* ads = online::adsManager(w_)) ads->ShowStandardAdd();
             if (auto* gen = componentOf<ChallangeGenerator>(w_.findTagged("ChallengeGenerator")))
                 gen->OpenNextStage();
         } else {
@@ -80,8 +81,8 @@ void StageEnd::showChallengeScore() {
 }
 
 void StageEnd::finishGame() {
-    partners::cloud(w_, "SentScoreToLeaderboard",
-                    engine::Value(engine::prefs(w_).get(pref::ChallangeScore)));
+    if (SaveSyncService* s = online::cloudSave(w_))
+        s->SentScoreToLeaderboard(engine::prefs(w_).get(pref::ChallangeScore));
     StageResult(w_).clearSeries();
     MenuNavigation(w_).backToMenu();
 }

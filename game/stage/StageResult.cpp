@@ -8,6 +8,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
+#include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
@@ -58,10 +59,10 @@ void StageResult::record() {
 void StageResult::countCases() {
     engine::PreferenceStore& prefs = engine::prefs(w_);
     prefs.set(pref::GameStartsNumber, 5);
-    partners::cloud(w_, "UpdateGameStarts", engine::Value(5));
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateGameStarts(5);
     int cases = prefs.get(pref::Cases) + prefs.get(pref::ShotsFired);
     prefs.set(pref::Cases, cases);
-    partners::cloud(w_, "UpdateCases", engine::Value(cases));
+    if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateCases(cases);
 }
 
 void StageResult::clearSeries() {

@@ -102,6 +102,10 @@ TEST(AutoplayTest, AFreshPlayerPlaysTheTutorialThenTheChosenStagesAndPaysForGuns
             ++owned;
         }
     EXPECT_GE(owned, 2) << "the free gun and at least one bought";
+    // The bot skips every advertisement card, which credits nothing.
+    std::smatch ads;
+    ASSERT_TRUE(std::regex_search(run.lines[4], ads, std::regex(" ads=(\\d+)$"))) << run.lines[4];
+    EXPECT_GE(std::stoi(ads[1]), 3) << "one on each way back to the menu";
     EXPECT_EQ(after[0].find("value")->asInt(), shots - spent);
     EXPECT_EQ(after[1].find("value")->asInt(), 5);
     std::filesystem::remove_all(dir);

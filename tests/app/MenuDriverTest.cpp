@@ -15,6 +15,14 @@ using apptest::Script;
 
 namespace {
 
+// The roots without the online services' objects, which the menu keeps for the whole launch.
+std::vector<std::string> menuRoots(std::vector<std::string> roots) {
+    std::erase_if(roots, [](const std::string& r) {
+        return r == "CloudSave" || r == "PlayServices" || r == "AdsManager";
+    });
+    return roots;
+}
+
 // The stage's end, pressed through its handlers: stats panel, result, next, next.
 void endStage(Script& s) {
     s.call("UI/HUD", "ButtonManager", "EndRound");
@@ -127,7 +135,7 @@ TEST(MenuDriverTest, FromTheLaunchThroughTheTutorialASeriesAndAStageToTheBestRes
         EXPECT_LE(index, 13);
         drawn.insert(index);
         // The loader and the series' generator are kept, first among the roots.
-        std::vector<std::string> roots = strings(field(run[at], "roots"));
+        std::vector<std::string> roots = menuRoots(strings(field(run[at], "roots")));
         ASSERT_GE(roots.size(), 2u);
         EXPECT_EQ(roots[0], "LoadUI");
         EXPECT_EQ(roots[1], "ChallengeGenerator");
@@ -136,7 +144,7 @@ TEST(MenuDriverTest, FromTheLaunchThroughTheTutorialASeriesAndAStageToTheBestRes
     EXPECT_TRUE(active(run[total]));
     EXPECT_TRUE(field(run[totalText], "text").isString());
     EXPECT_TRUE(reached(run, afterSeries, "MainMenu5"));
-    std::vector<std::string> roots = strings(field(run[rootsAfterSeries], "roots"));
+    std::vector<std::string> roots = menuRoots(strings(field(run[rootsAfterSeries], "roots")));
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots[0], "LoadUI");
     EXPECT_EQ(std::count(roots.begin(), roots.end(), "ChallengeGenerator"), 0)
@@ -151,7 +159,8 @@ TEST(MenuDriverTest, FromTheLaunchThroughTheTutorialASeriesAndAStageToTheBestRes
     double value = field(run[best], "value").asNumber();
     EXPECT_GT(value, 0);
     EXPECT_TRUE(active(run[listed]));
-    EXPECT_EQ(field(run[listed], "text").asString(), engine::formatFixed2(static_cast<float>(value)));
+    EXPECT_EQ(field(run[listed], "text").asString(),
+              engine::formatFixed2(static_cast<float>(value)));
     size_t draws = 0;
     for (const engine::Value& l : field(run[log], "lines").asArray())
         if (field(l, "text").asString().rfind("RandomScene : ", 0) == 0) ++draws;
@@ -170,7 +179,7 @@ TEST(MenuDriverTest, FindByComponentNamesAnUnknownTypeAndSceneListsTheKeptRootsF
     ASSERT_EQ(run.answers.size(), s.lines.size()) << run.stderrText;
     EXPECT_EQ(apptest::error(run[unknown]), "unknown component type 'NoSuchThing'");
     EXPECT_EQ(strings(field(run[buttons], "paths")), std::vector<std::string>{"MenuButtons"});
-    std::vector<std::string> roots = strings(field(run[scene], "roots"));
+    std::vector<std::string> roots = menuRoots(strings(field(run[scene], "roots")));
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.front(), "LoadUI");
     EXPECT_NE(std::find(roots.begin(), roots.end(), "MenuButtons"), roots.end());

@@ -34,11 +34,14 @@ inline bool showing(GameWorld& g, const std::string& path) {
     return o && o->activeInHierarchy();
 }
 
-// The names of the root objects kept across loads.
+// The names of the root objects kept across loads, leaving out the online
+// services' objects, which the menu keeps for the whole launch.
 inline std::vector<std::string> keptRoots(GameWorld& g) {
     std::vector<std::string> out;
     for (engine::GameObject* r : g.world().keptScene().roots())
-        if (r->alive()) out.push_back(r->name());
+        if (r->alive() && !r->compareTag("GameService") && !r->compareTag("PlayService") &&
+            !r->compareTag("AdsManager"))
+            out.push_back(r->name());
     return out;
 }
 

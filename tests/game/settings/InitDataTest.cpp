@@ -55,7 +55,9 @@ TEST_F(InitDataTest, AnEmptyStoreGetsTheDefaultsAndNothingElse) {
     std::set<std::string> written;
     for (const auto& e : g.prefs().entries())
         written.insert(e.key);
-    std::set<std::string> expected = {"isChallange", "ChoosedGun", "RandomSingleScene"};
+    // The menu's cloud save, signed out on a first launch, marks the progress for a later push.
+    std::set<std::string> expected = {"isChallange", "ChoosedGun", "RandomSingleScene",
+                                      "CloudSaveFailed"};
     for (const Default& d : kDefaults)
         expected.insert(d.key);
     EXPECT_EQ(written, expected) << "keys without a first-run default stay absent";
