@@ -1,8 +1,7 @@
-// What a frame of level 1 costs in the window: the player walking back and
+// What a frame of a stage costs in the window: the player walking back and
 // forth while the gun fires at its fastest rate, 1,000 frames at 1280x720,
-// each timed from window events to the picture. Also with five times the
-// targets, and the heaviest stage (level 5, the most objects) at the low,
-// medium and high graphics levels. Needs a display:
+// each timed from window events to the picture. Level 1 also with five times
+// the targets, and every stage on its own. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_stage
 #include <benchmark/benchmark.h>
@@ -16,7 +15,6 @@
 #include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
-#include "engine/device/Device.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Joystick.h"
 #include "game/shooting/Gun.h"
@@ -40,8 +38,7 @@ void addTargets(World& world, int copies) {
     }
 }
 
-void runStage(benchmark::State& state, int extraTargets, const char* stage = "level 1",
-              int quality = -1) {
+void runStage(benchmark::State& state, const char* stage, int extraTargets) {
     if (!DesktopApp::displayAvailable()) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
@@ -54,16 +51,16 @@ void runStage(benchmark::State& state, int extraTargets, const char* stage = "le
     world.addService(std::make_unique<PrefsService>(PreferenceStore::inMemory()));
     if (!world.loadSceneNow("MainMenu5").empty()) return state.SkipWithError("no menu");
     world.step(1.0 / 60);
-    if (!world.loadSceneNow(stage).empty()) return state.SkipWithError("no such stage");
+    if (!world.loadSceneNow(stage).empty()) return state.SkipWithError(stage);
     addTargets(world, extraTargets);
     DesktopApp app(world);
     DesktopSettings s;
     s.vsync = false;
     std::string err = app.open(s);
     if (!err.empty()) return state.SkipWithError(err.c_str());
-    if (quality >= 0) world.service<Device>()->setQualityLevel(quality, true);
 
-    world.findNamed("Player")->transform().setPosition({0, 0.95f, 0});
+    Vec3 start = world.findNamed("StartPosition")->transform().position();
+    world.findNamed("Player")->transform().setPosition({start.x, 0.95f, start.z});
     for (int i = 0; i < 5; ++i)
         app.frame(1.0 / 60);
     world.findNamed("HUD")->getComponent<ButtonManager>()->ShooterReady();
@@ -93,24 +90,24 @@ void runStage(benchmark::State& state, int extraTargets, const char* stage = "le
 }
 
 void BM_Level1Frame(benchmark::State& state) {
-    runStage(state, 0);
+    runStage(state, "level 1", 0);
 }
 // The stage holds 9 targets; 36 more make five times as many.
 void BM_Level1FrameFiveTimesTheTargets(benchmark::State& state) {
-    runStage(state, 36);
-}
-// The settings screen's three levels: 1 low, 3 medium, 6 high.
-void BM_HeaviestStageAtQuality(benchmark::State& state) {
-    runStage(state, 0, "level 5", static_cast<int>(state.range(0)));
+    runStage(state, "level 1", 36);
 }
 BENCHMARK(BM_Level1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1FrameFiveTimesTheTargets)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeaviestStageAtQuality)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(6)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+
+// Level 1 to level 9, each firing while walking: the slowest is the heaviest stage.
+void BM_StageFrame(benchmark::State& state) {
+    static const char* const stages[] = {"level 1", "level 2", "level 3", "level 4", "level 5",
+                                         "level 6", "level 7", "level 8", "level 9"};
+    const char* stage = stages[state.range(0)];
+    state.SetLabel(stage);
+    runStage(state, stage, 0);
+}
+BENCHMARK(BM_StageFrame)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// One frame of level 1, headless, with the gun firing at its fastest rate, set
-// against a frame with no firing and against the physics world's step alone.
+// One frame of a stage, headless, with the gun firing at its fastest rate, set
+// against a frame with no firing and against the physics world's step alone;
+// and the load of every stage's scene.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,14 +19,17 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Level 1 after the first-run defaults, the player in the start area and the
+const char* const kStages[] = {"level 1", "level 2", "level 3", "level 4", "level 5",
+                               "level 6", "level 7", "level 8", "level 9", "Tutorial"};
+
+// A stage after the first-run defaults, the player in the start area and the
 // beep given, the player at the top fire rate with magazines to spare.
 struct ArmedStage {
     std::unique_ptr<engine::World> world;
     Gun* gun = nullptr;
     ButtonManager* buttons = nullptr;
 
-    ArmedStage() {
+    explicit ArmedStage(const char* stage = "level 1") {
         engine::log().setEcho(false);
         engine::WorldSettings s;
         s.parseOffThread = false;
@@ -35,9 +39,10 @@ struct ArmedStage {
             std::make_unique<engine::PrefsService>(engine::PreferenceStore::inMemory()));
         world->loadSceneNow("MainMenu5");
         world->step(kFrame);
-        world->loadSceneNow("level 1");
+        world->loadSceneNow(stage);
         world->step(kFrame);
-        world->findNamed("Player")->transform().setPosition({0, 0.95f, 0});
+        engine::Vec3 start = world->findNamed("StartPosition")->transform().position();
+        world->findNamed("Player")->transform().setPosition({start.x, 0.95f, start.z});
         for (int i = 0; i < 3; ++i)
             world->step(kFrame);
         buttons = world->findNamed("HUD")->getComponent<ButtonManager>();
@@ -69,6 +74,42 @@ void BM_StageFrameFiring(benchmark::State& state) {
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StageFrameFiring)->Unit(benchmark::kMicrosecond);
+
+// Every stage firing (the tutorial pauses for its hints, so it is left out):
+// the slowest of these is the heaviest stage's frame.
+void BM_EachStageFrameFiring(benchmark::State& state) {
+    const char* name = kStages[state.range(0)];
+    state.SetLabel(name);
+    ArmedStage stage(name);
+    for (auto _ : state)
+        stage.fireFrame();
+}
+BENCHMARK(BM_EachStageFrameFiring)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+
+// A stage's scene loaded at once, headless, after the menu as a player comes to it.
+void BM_StageLoad(benchmark::State& state) {
+    const char* name = kStages[state.range(0)];
+    state.SetLabel(name);
+    engine::log().setEcho(false);
+    engine::WorldSettings s;
+    s.parseOffThread = false;
+    engine::World world(s);
+    engine::addHeadlessServices(world);
+    world.addService(std::make_unique<engine::PrefsService>(engine::PreferenceStore::inMemory()));
+    world.loadSceneNow("MainMenu5");
+    world.step(kFrame);
+    for (auto _ : state) {
+        std::string err = world.loadSceneNow(name);
+        if (!err.empty()) return state.SkipWithError(err.c_str());
+        // The first frame runs the start-up steps the load leaves for it.
+        world.step(kFrame);
+        state.PauseTiming();
+        world.loadSceneNow("MainMenu5");
+        world.step(kFrame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StageLoad)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 void BM_StageFrameIdle(benchmark::State& state) {
     ArmedStage stage;

@@ -50,11 +50,15 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // The store kept in `file`, a SQLite database. Creates the folder and the file when missing.
-    // A file that is not a valid preference store is never overwritten: it is renamed to
-    // `<file>.damaged-N` (with its -wal and -shm files), a warning naming both paths goes to
-    // `log`, and the store starts empty in a new file. When the file cannot be used or moved
-    // aside, the store runs from memory only, says so in the log and in lastError(), and leaves
-    // the file alone. `log` must outlive the store. Never fails and never throws for file trouble.
+    // A damaged file (SQLite says it is not a database, or it fails its check, or it is not a
+    // preference file) is never overwritten: it is renamed to `<file>.damaged-N` (with its -wal
+    // and -shm files), the rows that can still be read go into a new file, and a warning naming
+    // both paths and the rows lost goes to `log`. A log whose damage would drop saved changes is
+    // copied to `<file>.damaged-N-wal` first, with a warning. A file only out of reach for now
+    // (full disk, I/O error, lock, permission, read-only) is left exactly as it is: the store runs
+    // from memory only, showing what the file holds where it can be read, says so once in the log
+    // and in lastError(), and the next start tries again. `log` must outlive the store. Never
+    // fails and never throws for file trouble.
     static std::unique_ptr<PreferenceStore> openFile(const std::filesystem::path& file, Log& log);
     // A store that keeps everything in memory and loses it when destroyed (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();

@@ -9,11 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
-#include <cctype>
 #include <condition_variable>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <mutex>

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/game/StageFixture.h"
 
 namespace {
@@ -30,15 +31,20 @@ TEST_F(SteelPlateTest, AHitRingsScoresOnceAndKnocksThePlateDownForGood) {
     struct Case {
         const char* name;
         int points;
+        float hitForce;  // of the weakest and the strongest gun
     };
-    for (Case c : {Case{"targets/SteelPlate", 5}, Case{"targets/SteelPlateLarge", 3}}) {
-        SCOPED_TRACE(c.name);
+    for (Case c : {Case{"targets/SteelPlate", 5, 45}, Case{"targets/SteelPlateLarge", 3, 45},
+                   Case{"targets/SteelPlate", 5, 120}, Case{"targets/SteelPlateLarge", 3, 120}}) {
+        SCOPED_TRACE(std::string(c.name) + " hit with " + std::to_string(c.hitForce));
         engine::GameObject* target = place(c.name, {-10, 0, 8});
         engine::GameObject* plate = &target->transform().find("Plate")->gameObject();
         // Untouched, it stands through a whole stage's worth of physics steps.
         g.seconds(20);
         EXPECT_LT(tilt(*plate), 1.0f);
+        EXPECT_TRUE(plate->getComponent<engine::Rigidbody>()->isSleeping()) << "at rest, it sleeps";
         Vec3 standing = plate->transform().position();
+        // The gentlest gun the game sells knocks a plate over as well as the strongest.
+        gun()->hitForce = c.hitForce;
         int before = profile()->score;
         shootAt(standing);
         EXPECT_TRUE(plate->getComponent<engine::AudioSource>()->isPlaying()) << "it rings";
