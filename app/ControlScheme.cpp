@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/player/MouseLook.h"
 #include "game/settings/PrefKeys.h"
+#include "game/settings/SettingsManager.h"
 #include "game/stage/ButtonManager.h"
 
 namespace app {
@@ -54,6 +55,8 @@ void ControlScheme::findStage(engine::World& w) {
     shooterReady_ = childOf(hud, "ShooterReady");
     endStage_ = childOf(hud, "EndStageButton");
     inGameMenu_ = childOf(ui, "InGameMenu");
+    GameObject* options = childOf(ui, "OptionPanel");
+    optionPanel_ = options ? options->getComponent<SettingsManager>() : nullptr;
     GameObject* stick = childOf(controls_.get(), "RunJoystick");
     joystick_ = stick ? stick->getComponent<engine::Joystick>() : nullptr;
     GameObject* camera = childOf(w.findNamed("Player"), "Fps Camera");
@@ -131,7 +134,9 @@ void ControlScheme::input(engine::World& w) {
     // Escape opens the in-game menu and closes it again, whatever the
     // scheme: a keyboard beside a touch screen has it too.
     if (in->keyDown(keys::kEscape)) {
-        if (shown(inGameMenu_))
+        if (optionPanel_ && optionPanel_->gameObject().activeInHierarchy())
+            optionPanel_->InGameSaveAndBack();
+        else if (shown(inGameMenu_))
             buttons_->ResumeGame();
         else if (w.timeScale() > 0)
             buttons_->InGameMenu();

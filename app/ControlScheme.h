@@ -4,8 +4,8 @@
 // view through the look component, left fires, right aims (held, or pressed
 // to toggle when the player stored that), R reloads, W A S D walk, F or Enter
 // presses "shooter ready" while it is shown, E the end-of-stage button while
-// it is shown, and Escape opens the in-game menu (and closes it again), which
-// frees the cursor. Every action runs the handler the on-screen button runs.
+// it is shown, and Escape opens the in-game menu (and closes it again, or
+// steps back from its options to it), which frees the cursor. Every action runs the handler the on-screen button runs.
 // The touch controls are hidden then, and a centre dot marks where a shot
 // from the hip goes.
 //
@@ -21,6 +21,7 @@
 
 class ButtonManager;
 class MouseLook;
+class SettingsManager;
 
 namespace app {
 
@@ -68,6 +69,7 @@ private:
     engine::Ref<engine::Joystick> joystick_;
     engine::Ref<engine::GameObject> controls_, pauseButton_, shooterReady_, endStage_, inGameMenu_,
         dot_;
+    engine::Ref<SettingsManager> optionPanel_;
 };
 
 }  // namespace app

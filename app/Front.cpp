@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/Autoplay.h"
+#include "app/DevCamera.h"
 #include "app/Driver.h"
 
 #ifdef RD_HAVE_DESKTOP
@@ -95,11 +96,16 @@ int Window::play() {
     engine::DesktopApp& app = impl_->app;
     engine::World& world = impl_->host.world();
     // The main loop: window events, the game's frame (its input step reads
-    // the mouse and keys; drawing at its end) and the picture on screen.
+    // the mouse and keys; drawing at its end) and the picture on screen. F9
+    // swaps in the developer's free-fly camera, which flies on real time.
+    DevCamera devCamera;
     auto last = std::chrono::steady_clock::now();
     while (app.pollEvents()) {
+        devCamera.apply(app.frameEvents(), world);
         auto now = std::chrono::steady_clock::now();
-        world.step(std::chrono::duration<double>(now - last).count());
+        double dt = std::chrono::duration<double>(now - last).count();
+        world.step(dt);
+        devCamera.fly(world, dt);
         last = now;
         app.present();
     }

@@ -51,6 +51,11 @@ struct FrameStats {
     int screenQuads = 0;
     // Texts rasterised this frame; a text seen before is drawn from its texture.
     int textsRasterised = 0;
+    // The pixels the range was drawn at (the quality level's share of the
+    // letterboxed screen) and its anti-aliasing samples (0: none).
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int samples = 0;
 };
 
 // A frame's picture: RGBA, rows from the bottom up.

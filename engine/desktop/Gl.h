@@ -7,6 +7,19 @@
 
 #include <string>
 
+// The framebuffers the range is drawn into off screen (OffscreenTarget.h).
+#define RD_GL_OFFSCREEN_FUNCTIONS(X)                                              \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                              \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                  \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                          \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                        \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                              \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)
+
 #define RD_GL_FUNCTIONS(X)                                         \
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
     X(PFNGLATTACHSHADERPROC, glAttachShader)                       \
@@ -64,7 +77,8 @@
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                           \
     X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)         \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
-    X(PFNGLVIEWPORTPROC, glViewport)
+    X(PFNGLVIEWPORTPROC, glViewport)                               \
+    RD_GL_OFFSCREEN_FUNCTIONS(X)
 
 namespace engine::glapi {
 

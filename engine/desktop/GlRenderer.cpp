@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core renderer: sky, lit and fogged shapes, then the interface.
 #include "engine/desktop/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -343,6 +344,17 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
 
+    // Lower levels draw the range at fewer pixels, higher ones multisampled;
+    // either way off screen, then copied in. The interface stays sharp.
+    const RenderQuality& q = list.quality;
+    int viewWidth = std::max(1, static_cast<int>(std::lround(box.width * q.renderScale)));
+    int viewHeight = std::max(1, static_cast<int>(std::lround(box.height * q.renderScale)));
+    bool offscreen = (viewWidth != box.width || viewHeight != box.height || q.msaaSamples > 0) &&
+                     offscreen_.begin(viewWidth, viewHeight, q.msaaSamples);
+    stats_.viewWidth = offscreen ? viewWidth : box.width;
+    stats_.viewHeight = offscreen ? viewHeight : box.height;
+    stats_.samples = offscreen ? offscreen_.samples() : 0;
+
     // The sky goes after the shapes, at the far plane behind everything, so
     // only the pixels the shapes leave open pay for it (software renderers
     // feel every pixel).
@@ -351,6 +363,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     long rasterised = texts_.rasterisations();
     drawLabels(list);
     drawSprites(list);
+    if (offscreen) offscreen_.finish(box.x, box.y, box.width, box.height);
     drawInterface(list, box.scale);
     glBindVertexArray(0);
     stats_.textsRasterised = static_cast<int>(texts_.rasterisations() - rasterised);

@@ -10,6 +10,7 @@
 
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/Gl.h"
+#include "engine/desktop/OffscreenTarget.h"
 #include "engine/desktop/TextCache.h"
 #include "engine/render/DrawList.h"
 
@@ -63,6 +64,7 @@ private:
     std::vector<float> uiVertices_;
     std::vector<GLuint> uiTextures_;  // per quad
     TextCache texts_;
+    OffscreenTarget offscreen_;
     FrameStats stats_;
 };
 

@@ -1,7 +1,11 @@
 // Gathers a frame's shapes, interface rectangles, light and sky from the scene.
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"
@@ -139,6 +143,9 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
     out.clear();
     out.screen = screen;
     bool haveLight = false, haveSky = false;
+    if (const auto* device = world.service<Device>())
+        out.quality = renderQualityFor(device->qualityLevel());
+    const float particleShare = out.quality.particleShare;
     // The kept objects come last, so their interface (a loading screen, an
     // advertisement) is drawn over whatever scene is under it.
     forEachInDrawOrder(world, [&](GameObject& o) {
@@ -157,7 +164,13 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
                 out.labels.push_back({t.position(), t.rotation(), t.lossyScale(), wt->text,
                                       wt->color, wt->characterSize * size / 10.0f, wt->anchor});
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
+                size_t before = out.sprites.size();
                 addParticleSprites(*fx, out.sprites);
+                size_t made = out.sprites.size() - before;
+                if (made > 1 && particleShare < 1) {
+                    auto keep = static_cast<size_t>(std::ceil(static_cast<float>(made) * particleShare));
+                    out.sprites.resize(before + std::max<size_t>(keep, 1));
+                }
             } else if (auto* image = dynamic_cast<Image*>(c)) {
                 addImage(world, *image, out);
             } else if (auto* text = dynamic_cast<Text*>(c)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/ParticleLook.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Shape.h"
 #include "engine/render/View.h"
 #include "engine/ui/Text.h"
@@ -91,6 +92,9 @@ public:
     // The particles of the effects playing (impacts, muzzle flashes), drawn
     // as small discs that face the camera.
     std::vector<Sprite> sprites;
+    // How the world's quality level wants the frame drawn (Device's level;
+    // the default level without one). The sprites above are already thinned.
+    RenderQuality quality = renderQualityFor(3);
 
     int shapeCount() const;
     void clear();
@@ -116,7 +120,8 @@ inline constexpr float kDisabledOpacity = 0.5f;
 // drawing order: images (a picture named by a texture name, "circle", or
 // none), texts, a slider's child image "Fill" drawn as far as the slider's
 // value, a toggle's "Checkmark" image only while it is on, and the pressed
-// look of controls. screen is the game's screen size.
+// look of controls. screen is the game's screen size. The quality level of
+// the world's Device sets out.quality and thins each effect's sprites.
 void collectDrawList(const World& world, const Camera* camera, Vec2 screen, DrawList& out);
 
 }  // namespace engine

@@ -57,6 +57,8 @@ inline constexpr IntKey AutoSights{"AutoSights", 1};
 // The on-screen control layout. Positions: control name + "_X" / "_Y".
 inline constexpr engine::PrefKeyFamily<float> PosX{"", "_X"};
 inline constexpr engine::PrefKeyFamily<float> PosY{"", "_Y"};
+// A control's size: its name in the layout editor + "Scale".
+inline constexpr engine::PrefKeyFamily<float> ScaleOf{"", "Scale"};
 inline constexpr FloatKey FireRightScale{"FireRightScale", 1.0f};
 inline constexpr FloatKey ReloadRightScale{"ReloadRightScale", 1.0f};
 inline constexpr FloatKey FireLeftScale{"FireLeftScale", 1.0f};

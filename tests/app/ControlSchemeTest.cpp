@@ -154,6 +154,24 @@ TEST_F(MouseOnLevelOne, ButtonsAndKeysRunTheStageHandlers) {
     EXPECT_EQ(in->cursorLockState(), CursorLockMode::Locked);
 }
 
+// Escape walks back out the way the player came: options, pause menu, stage.
+TEST_F(MouseOnLevelOne, EscapeStepsOutOfTheOptionsAndThePauseMenu) {
+    send({key(Key::Escape, true)});
+    send({key(Key::Escape, false)});
+    ASSERT_TRUE(active("UI/InGameMenu"));
+    ASSERT_TRUE(g.tap("UI/InGameMenu/Options"));
+    ASSERT_TRUE(active("UI/OptionPanel"));
+    send({key(Key::Escape, true)});
+    send({key(Key::Escape, false)});
+    EXPECT_FALSE(active("UI/OptionPanel"));
+    EXPECT_TRUE(active("UI/InGameMenu"));
+    EXPECT_EQ(g.world().timeScale(), 0.0);
+    send({key(Key::Escape, true)});
+    EXPECT_FALSE(active("UI/InGameMenu"));
+    EXPECT_EQ(g.world().timeScale(), 1.0) << "the stage runs again";
+    EXPECT_EQ(in->cursorLockState(), CursorLockMode::Locked);
+}
+
 TEST_F(MouseOnLevelOne, MotionTurnsTheViewByTheStoredSensitivities) {
     Transform& player = g.object("Player")->transform();
     auto* look = g.component<MouseLook>("Player/Fps Camera");

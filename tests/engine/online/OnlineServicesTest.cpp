@@ -42,6 +42,8 @@ public:
         log().setEcho(false);
         WorldSettings ws;
         ws.parseOffThread = false;
+        // The engine's own test scenes: the game's scenes need the game's components.
+        ws.extraScenes = "tests/scenes.json";
         world_ = std::make_unique<World>(ws);
         addHeadlessServices(*world_);
         services_ = world_->addService(makeOnlineServices(s, world_->log()));
@@ -284,7 +286,7 @@ TEST(HouseCards, ForcedOutcomesNotReadyAndAScenesChangeUnderTheCard) {
     w.frames(1);
     ASSERT_NE(w.find("HouseAdCard"), nullptr);
     EXPECT_FALSE(ads.isReady()) << "one card at a time";
-    ASSERT_EQ(w.world().loadSceneNow("Options"), "");
+    ASSERT_EQ(w.world().loadSceneNow("EngineTest"), "");
     w.frames(1);
     EXPECT_NE(w.find("HouseAdCard"), nullptr) << "the card stays up over the new scene";
     w.seconds(5.1);

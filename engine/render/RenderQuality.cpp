@@ -1,0 +1,24 @@
+// Low levels draw the range at a fraction of the screen's pixels and throw
+// fewer particles; the high ones smooth edges with multisampling.
+#include "engine/render/RenderQuality.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace engine {
+
+RenderQuality renderQualityFor(int level) {
+    static constexpr RenderQuality kLevels[] = {
+        {0.5f, 0, 0.25f},   // Fastest
+        {0.6f, 0, 0.35f},   // Low
+        {0.75f, 0, 0.5f},   // Simple
+        {0.85f, 2, 0.75f},  // Medium
+        {1.0f, 2, 1.0f},    // Good
+        {1.0f, 4, 1.0f},    // Beautiful
+        {1.0f, 4, 1.0f},    // High
+    };
+    int last = static_cast<int>(std::size(kLevels)) - 1;
+    return kLevels[std::clamp(level, 0, last)];
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Nothing is reloaded: the next start of the menu writes the first-run
+// defaults again, and the settings on screen show the emptied store.
+#include "game/settings/Reset.h"
+
+#include "engine/core/World.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/common/Lookup.h"
+#include "game/settings/SettingsManager.h"
+
+void Reset::registerType(engine::TypeBuilder<Reset>& t) {
+    t.op("ResetPrefs", &Reset::ResetPrefs);
+    t.op("AskReset", &Reset::AskReset);
+    t.op("CancelReset", &Reset::CancelReset);
+}
+
+void Reset::ResetPrefs() {
+    engine::prefs(world()).deleteAll();
+    CancelReset();
+    // Otherwise the back button would store the old sensitivities again.
+    if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+}
+
+void Reset::AskReset() {
+    if (engine::GameObject* q = lookup::child(&gameObject(), "ResetConfirm")) q->setActive(true);
+}
+
+void Reset::CancelReset() {
+    if (engine::GameObject* q = lookup::child(&gameObject(), "ResetConfirm")) q->setActive(false);
+}
+
+RD_REGISTER_COMPONENT(Reset)
