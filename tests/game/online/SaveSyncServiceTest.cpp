@@ -182,8 +182,10 @@ TEST(SaveSyncInstance, ALaterCopyDestroysItselfAndTouchesNothing) {
     engine::GameObject* second = g.world().createObject("CloudSave");
     second->setTag("GameService");
     second->addComponent<SaveSyncService>();
+    // Held as a reference: the copy's storage is freed at the end of its frame.
+    engine::Ref<engine::GameObject> secondRef = second;
     g.frames(2);
-    EXPECT_FALSE(second->alive());
+    EXPECT_FALSE(secondRef) << "the later copy destroyed itself";
     EXPECT_EQ(SaveSyncService::instance.get(), first);
     EXPECT_TRUE(calls->calls.empty()) << "no second initialisation, no second start-up sync";
     EXPECT_EQ(g.prefs().getInt("Cases"), 99);
