@@ -153,9 +153,8 @@ void ControlScheme::play(engine::World& w, Input& in) {
     // Panels and menus pause the game and want the pointer; play wants it captured.
     bool playing = w.timeScale() > 0;
     captureCursor(in, playing);
-    engine::Vec2 walk{
-        (in.key(keys::kD) ? 1.0f : 0.0f) - (in.key(keys::kA) ? 1.0f : 0.0f),
-        (in.key(keys::kW) ? 1.0f : 0.0f) - (in.key(keys::kS) ? 1.0f : 0.0f)};
+    engine::Vec2 walk{(in.key(keys::kD) ? 1.0f : 0.0f) - (in.key(keys::kA) ? 1.0f : 0.0f),
+                      (in.key(keys::kW) ? 1.0f : 0.0f) - (in.key(keys::kS) ? 1.0f : 0.0f)};
     if (!playing) walk = {};
     if (joystick_) {
         if (walk.x != 0 || walk.y != 0)
@@ -168,8 +167,9 @@ void ControlScheme::play(engine::World& w, Input& in) {
         if (dot_) dot_->setActive(false);
         return;
     }
-    if (look_) look_->MouseMotion({in.axis(engine::Axis::MouseX), in.axis(engine::Axis::MouseY)},
-                                  kDegreesPerPixel);
+    if (look_)
+        look_->MouseMotion({in.axis(engine::Axis::MouseX), in.axis(engine::Axis::MouseY)},
+                           kDegreesPerPixel);
     if (in.mouseButtonDown(engine::kMouseLeft)) buttons_->FireButton();
     if (in.keyDown(keys::kR)) buttons_->ReloadButton();
     bool aimDown = in.mouseButtonDown(engine::kMouseRight);

@@ -5,8 +5,8 @@
 // to toggle when the player stored that), R reloads, W A S D walk, F or Enter
 // presses "shooter ready" while it is shown, E the end-of-stage button while
 // it is shown, and Escape opens the in-game menu (and closes it again, or
-// steps back from its options to it), which frees the cursor. Every action runs the handler the on-screen button runs.
-// The touch controls are hidden then, and a centre dot marks where a shot
+// steps back from its options to it), which frees the cursor. Every action runs the handler the
+// on-screen button runs. The touch controls are hidden then, and a centre dot marks where a shot
 // from the hip goes.
 //
 // Runs in the frame's input step (step 4), after the Input service has made

@@ -63,7 +63,8 @@ void DevCamera::stop(engine::World& world) {
 
 void DevCamera::fly(engine::World&, double realSeconds) {
     engine::GameObject* o = camera_.get();
-    if (auto* f = o ? o->getComponent<FreeFly>() : nullptr) f->Step(static_cast<float>(realSeconds));
+    if (auto* f = o ? o->getComponent<FreeFly>() : nullptr)
+        f->Step(static_cast<float>(realSeconds));
 }
 
 }  // namespace app

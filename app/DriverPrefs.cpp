@@ -70,9 +70,10 @@ void addPrefsCommands(Driver& d, Host& host) {
                 if (!v.isNumber()) throw DriverError{"a float preference needs a number"};
                 // 1e300 would be stored as infinity.
                 if (std::fabs(v.asNumber()) > std::numeric_limits<float>::max())
-                    throw DriverError{"a float preference needs a number from -3.4e38 to "
-                                      "3.4e38, got " +
-                                      engine::toJson(v)};
+                    throw DriverError{
+                        "a float preference needs a number from -3.4e38 to "
+                        "3.4e38, got " +
+                        engine::toJson(v)};
                 store.setFloat(key, static_cast<float>(v.asNumber()));
             } else {
                 if (!v.isString()) throw DriverError{"a string preference needs a string"};

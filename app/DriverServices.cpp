@@ -58,14 +58,19 @@ void addServicesCommands(Driver& d, Host& host) {
             engine::CloudVariable v;
             v.name = v.key = stringArgument(a, "name");
             std::string type = stringArgument(a, "type");
-            if (type != "int" && type != "float") throw DriverError{"\"type\" must be int or float"};
-            v.type = type == "int" ? engine::CloudVariableType::Int : engine::CloudVariableType::Float;
+            if (type != "int" && type != "float")
+                throw DriverError{"\"type\" must be int or float"};
+            v.type =
+                type == "int" ? engine::CloudVariableType::Int : engine::CloudVariableType::Float;
             const Value* d = optionalArgument(a, "default");
             if (d && !(type == "int" ? d->isInt() : d->isNumber()))
                 throw DriverError{"\"default\" must be a " + type};
-            if (type == "int") v.defaultValue = static_cast<int32_t>(d ? d->asInt() : 0);
-            else v.defaultValue = static_cast<float>(d ? d->asNumber() : 0.0);
-            if (!cloud.declare(v)) throw DriverError{"\"" + v.name + "\" is declared with another type"};
+            if (type == "int")
+                v.defaultValue = static_cast<int32_t>(d ? d->asInt() : 0);
+            else
+                v.defaultValue = static_cast<float>(d ? d->asNumber() : 0.0);
+            if (!cloud.declare(v))
+                throw DriverError{"\"" + v.name + "\" is declared with another type"};
             return Value::Object{};
         }
         if (op == "dump") {

@@ -142,8 +142,8 @@ int Window::autoplay(std::ostream& out, std::ostream& err) {
     }
     host.setFrameRunner({});
     if (!o.screenshot.empty() && !shotTaken) {
-        err << "rangeday: --screenshot: the bot finished at frame " << frame
-            << ", before frame " << o.frames << "\n";
+        err << "rangeday: --screenshot: the bot finished at frame " << frame << ", before frame "
+            << o.frames << "\n";
         return 1;
     }
     if (!shotError.empty()) {

@@ -23,7 +23,7 @@ struct Options {
     std::string driveFile;  // driver commands to run before the screenshot
     int stages = 1;         // autoplay: how many single stages to play
     bool stagesGiven = false;
-    int series = 0;  // autoplay: how many challenge series to play after the stages
+    int series = 0;         // autoplay: how many challenge series to play after the stages
     std::string assetsDir;  // empty: the assets folder of the build
     // Window frames a second: kFollowDisplay caps at the display's refresh,
     // 0 draws as fast as the machine can (benchmarks), N caps at N.

@@ -19,9 +19,10 @@ using services::Store;
 constexpr int kPlayers = 1'000'000;
 const std::string kBoard = "CgkIrangeday_ch1";
 
-const services::Stmt kAddAccount{"bench_add_account",
-                                 "INSERT INTO accounts (id, name, name_key, password_hash, created_at) "
-                                 "VALUES ($1, $2, $2, 'not-a-hash', 0)"};
+const services::Stmt kAddAccount{
+    "bench_add_account",
+    "INSERT INTO accounts (id, name, name_key, password_hash, created_at) "
+    "VALUES ($1, $2, $2, 'not-a-hash', 0)"};
 
 std::string tempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rd-bench.XXXXXX").string();
@@ -53,8 +54,8 @@ struct Boards {
 
     Boards() {
         sqliteFolder = tempFolder();
-        sqlite = std::make_unique<Store>(
-            services::openSqlite(sqliteFolder + "/services.sqlite3", 2));
+        sqlite =
+            std::make_unique<Store>(services::openSqlite(sqliteFolder + "/services.sqlite3", 2));
         sqlite->migrate();
         fill(*sqlite);
 
@@ -67,9 +68,10 @@ struct Boards {
                 if (std::fgets(buf, sizeof buf, f)) dir = buf;
                 std::fclose(f);
             }
-            while (!dir.empty() && dir.back() == '\n') dir.pop_back();
-            postgres = std::make_unique<Store>(services::openPostgres(
-                "postgresql:///rangeday?host=" + dir + "&user=rangeday", 2));
+            while (!dir.empty() && dir.back() == '\n')
+                dir.pop_back();
+            postgres = std::make_unique<Store>(
+                services::openPostgres("postgresql:///rangeday?host=" + dir + "&user=rangeday", 2));
             postgres->migrate();
             fill(*postgres);
             postgres->database().transaction(true, [](Connection& c) { c.exec("ANALYZE"); });
@@ -101,7 +103,8 @@ void BM_Top10(benchmark::State& state) {
         state.SkipWithError("store not available");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(store->top(kBoard, 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->top(kBoard, 10));
 }
 
 void BM_OwnRank(benchmark::State& state) {
@@ -124,7 +127,8 @@ void BM_SubmitBetter(benchmark::State& state) {
         return;
     }
     std::int64_t score = 100000;
-    for (auto _ : state) benchmark::DoNotOptimize(store->submitScore(kBoard, 7, ++score, 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->submitScore(kBoard, 7, ++score, 1));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The libFuzzer entry point of one target, chosen when building (RD_FUZZ_TARGET names it).
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/fuzz/FuzzTargets.h"
 

@@ -8,8 +8,8 @@ namespace engine {
 void Log::write(LogLevel level, std::string_view text) {
     if (echo_) {
         std::fprintf(stderr, "%s%s%.*s\n", echoPrefix_.c_str(),
-                     level == LogLevel::Warning ? "warning: " : "",
-                     static_cast<int>(text.size()), text.data());
+                     level == LogLevel::Warning ? "warning: " : "", static_cast<int>(text.size()),
+                     text.data());
     }
     // Keep a bounded backlog so a long autoplay run does not grow without end.
     if (pending_.size() >= 10000) pending_.erase(pending_.begin(), pending_.begin() + 5000);

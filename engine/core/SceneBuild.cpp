@@ -23,7 +23,7 @@ constexpr size_t kMaxObjects = 10000;
 // unplayable; each axis must lie in this range.
 constexpr double kMinScale = 0.001;
 constexpr double kMaxScale = 1000;
-}
+}  // namespace
 
 struct SceneBuild::FieldSet {
     int planIndex;
@@ -100,7 +100,8 @@ bool SceneBuild::planObject(const Value& v, int parent, int scope, const std::st
         return fail(here, "more than " + std::to_string(kMaxObjects) +
                               " objects in one scene or template copy");
     if (nesting_ >= kMaxObjectDepth)
-        return fail(here, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return fail(here,
+                    "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!v.isObject())
         return fail(parentPath.empty() ? "(root)" : parentPath + "/?",
                     "an object description must be a JSON object");

@@ -220,9 +220,8 @@ void DesktopApp::present() {
         return std::chrono::duration<double>(t.time_since_epoch()).count();
     };
     double wake = m.pacer.nextStart(seconds(Clock::now()));
-    std::this_thread::sleep_until(
-        Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(wake))));
+    std::this_thread::sleep_until(Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wake))));
 }
 
 bool DesktopApp::frame(double dt) {

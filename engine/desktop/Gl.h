@@ -8,16 +8,16 @@
 #include <string>
 
 // The framebuffers the range is drawn into off screen (OffscreenTarget.h).
-#define RD_GL_OFFSCREEN_FUNCTIONS(X)                                              \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                              \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                  \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                          \
-    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                        \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                              \
+#define RD_GL_OFFSCREEN_FUNCTIONS(X)                               \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)               \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)   \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)         \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)               \
     X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)
 
 #define RD_GL_FUNCTIONS(X)                                         \

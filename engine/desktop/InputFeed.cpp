@@ -79,8 +79,7 @@ void InputFeed::handle(const InputEvent& e, Input& in) {
             // the cursor is locked; one held as a button is let go either way.
             bool asButton = in.cursorLockState() == CursorLockMode::Locked ||
                             (!down && heldButtons_.count(kLeftButton));
-            if ((e.id == kLeftButton && !asButton) || e.id < 0 || e.id >= kMouseButtonCount)
-                break;
+            if ((e.id == kLeftButton && !asButton) || e.id < 0 || e.id >= kMouseButtonCount) break;
             in.setMouseButton(static_cast<int>(e.id), down);
             if (down)
                 heldButtons_.insert(static_cast<int>(e.id));

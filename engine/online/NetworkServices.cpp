@@ -31,7 +31,9 @@ std::int64_t nowMs() {
         .count();
 }
 
-std::string stampKey(const std::string& key) { return "written_at." + key; }
+std::string stampKey(const std::string& key) {
+    return "written_at." + key;
+}
 
 struct Session {
     std::string server, player, token;
@@ -54,7 +56,8 @@ std::optional<Session> readSession(const std::filesystem::path& file, Log& log) 
 
 // Written whole or not at all, readable by the player's account only.
 std::string writeSession(const std::filesystem::path& file, const Session& s) {
-    std::string text = nlohmann::json{{"server", s.server}, {"player", s.player}, {"token", s.token}}.dump();
+    std::string text =
+        nlohmann::json{{"server", s.server}, {"player", s.player}, {"token", s.token}}.dump();
     std::filesystem::path temp = file;
     temp += ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -124,8 +127,10 @@ struct NetState {
         for (const auto& [key, value] : db->readRecord()) {
             std::int64_t at = stamp(key);
             if (at <= 0) continue;
-            if (auto* i = std::get_if<int32_t>(&value)) out[key] = {static_cast<double>(*i), at, true};
-            else out[key] = {static_cast<double>(std::get<float>(value)), at, false};
+            if (auto* i = std::get_if<int32_t>(&value))
+                out[key] = {static_cast<double>(*i), at, true};
+            else
+                out[key] = {static_cast<double>(std::get<float>(value)), at, false};
         }
         return out;
     }
@@ -141,8 +146,10 @@ struct NetState {
             bool integer = var ? var->type == CloudVariableType::Int : entry.integer;
             CloudValue value = integer ? CloudValue(static_cast<int32_t>(entry.value))
                                        : CloudValue(static_cast<float>(entry.value));
-            if (var && integer) local->setInt(var->name, std::get<int32_t>(value));
-            else if (var) local->setFloat(var->name, std::get<float>(value));
+            if (var && integer)
+                local->setInt(var->name, std::get<int32_t>(value));
+            else if (var)
+                local->setFloat(var->name, std::get<float>(value));
             else if (std::string err = db->writeVariable(key, value); !err.empty()) {
                 log->warning("cloud save: \"" + key + "\" from the server was not saved: " + err);
                 continue;
@@ -183,8 +190,10 @@ struct NetState {
         if (!signedIn) return;
         client->writeRecord(session.token, writes, [this](const Outcome& o, const Record& merged) {
             deliver([this, o, merged] {
-                if (o.ok()) adopt(merged);
-                else failed(o, "saving the record");
+                if (o.ok())
+                    adopt(merged);
+                else
+                    failed(o, "saving the record");
             });
         });
     }
@@ -289,7 +298,9 @@ public:
     HandlerId onInitialized(std::function<void()> handler) override {
         return s_->local->onInitialized(std::move(handler));
     }
-    void removeInitializedHandler(HandlerId id) override { s_->local->removeInitializedHandler(id); }
+    void removeInitializedHandler(HandlerId id) override {
+        s_->local->removeInitializedHandler(id);
+    }
     void load() override { s_->push(s_->localWrites()); }
     int32_t getInt(const std::string& name) const override { return s_->local->getInt(name); }
     float getFloat(const std::string& name) const override { return s_->local->getFloat(name); }
@@ -311,7 +322,8 @@ public:
                                });
     }
     void showLeaderboard(const std::string& board) override {
-        if (s_->signedIn) s_->log->info("cloud save: the server's board " + board + " has no screen here");
+        if (s_->signedIn)
+            s_->log->info("cloud save: the server's board " + board + " has no screen here");
     }
 
 private:
@@ -336,23 +348,25 @@ public:
                 std::function<void(const std::string&)> done) override {
         NetState* s = s_.get();
         auto signInNow = [s, name, password, done] {
-            s->client->signIn(name, password, [s, name, done](const Outcome& o, const std::string& token) {
-                s->deliver([s, name, done, o, token] {
-                    if (!o.ok()) {
-                        if (done) done(inPlayersWords(o));
-                        return;
-                    }
-                    s->session = {s->settings.server, name, token};
-                    if (!s->sessionFile().empty()) {
-                        std::string err = writeSession(s->sessionFile(), s->session);
-                        if (!err.empty()) s->log->warning("services: the session is not kept: " + err);
-                    }
-                    s->signedIn = true;
-                    s->warnedOutOfReach = false;
-                    s->push(s->localWrites());
-                    if (done) done("");
+            s->client->signIn(
+                name, password, [s, name, done](const Outcome& o, const std::string& token) {
+                    s->deliver([s, name, done, o, token] {
+                        if (!o.ok()) {
+                            if (done) done(inPlayersWords(o));
+                            return;
+                        }
+                        s->session = {s->settings.server, name, token};
+                        if (!s->sessionFile().empty()) {
+                            std::string err = writeSession(s->sessionFile(), s->session);
+                            if (!err.empty())
+                                s->log->warning("services: the session is not kept: " + err);
+                        }
+                        s->signedIn = true;
+                        s->warnedOutOfReach = false;
+                        s->push(s->localWrites());
+                        if (done) done("");
+                    });
                 });
-            });
         };
         if (!create) {
             signInNow();
@@ -417,7 +431,8 @@ OnlineServices::Parts makeNetworkParts(const NetworkSettings& settings,
             if (a.outcome.ok()) {
                 state->adopt(a.merged);
                 state->signedIn = true;
-                log.info("services: signed in to " + settings.server + " as " + state->session.player);
+                log.info("services: signed in to " + settings.server + " as " +
+                         state->session.player);
             } else {
                 state->failed(a.outcome, "signing in");
             }

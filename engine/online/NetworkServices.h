@@ -16,10 +16,10 @@ namespace engine {
 inline constexpr const char* kSessionFileName = "services-session.json";
 
 struct NetworkSettings {
-    std::string server;                 // http://HOST:PORT
-    std::filesystem::path dataFolder;   // where the session file lives; empty: memory only
-    StandInSettings standIn;            // the house advertisements and board titles
-    int timeoutMs = 2000;               // the limit of every request
+    std::string server;                // http://HOST:PORT
+    std::filesystem::path dataFolder;  // where the session file lives; empty: memory only
+    StandInSettings standIn;           // the house advertisements and board titles
+    int timeoutMs = 2000;              // the limit of every request
 };
 
 // Builds the parts. When a session is stored, the launch waits (at most the request limit)

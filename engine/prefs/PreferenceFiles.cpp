@@ -28,7 +28,6 @@ bool pathTaken(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
-
 std::vector<std::string> companionsPresent(const fs::path& file) {
     std::vector<std::string> present;
     for (const char* suffix : kCompanionSuffixes) {
@@ -113,12 +112,10 @@ std::string uriPath(const fs::path& file) {
     return out;
 }
 
-
 std::error_code renameFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec;
 }
-
 
 }  // namespace engine

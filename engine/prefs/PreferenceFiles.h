@@ -24,10 +24,11 @@ void removeOwnCompanions(const std::filesystem::path& file, const std::vector<st
 
 struct MovedAside {
     std::optional<std::filesystem::path> to;  // where the file went; empty when it did not move
-    std::string error;           // why the file or one of its companions did not move
+    std::string error;                        // why the file or one of its companions did not move
 };
 
-using RenameFn = std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>;
+using RenameFn =
+    std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>;
 
 // The first .damaged-N name free together with its side-file names, so that a file moved aside
 // (or copied) earlier is never overwritten; nothing when all are taken.

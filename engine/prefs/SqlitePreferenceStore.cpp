@@ -194,10 +194,10 @@ void salvageRows(sqlite3* db, std::vector<PrefEntry>& entries, std::vector<std::
     if (!c.ok()) lost.push_back("reading stopped early (" + c.why + ")");
 }
 
-// Checks that the open file is a sound preference store and reads its entries (the readable ones, with the
-// unreadable ones in lost, when it is damaged). `blank` is set
-// for a database that holds nothing at all (a file left by a start that stopped while creating
-// it): there is nothing in it to lose, so it is set up as a new store.
+// Checks that the open file is a sound preference store and reads its entries (the readable ones,
+// with the unreadable ones in lost, when it is damaged). `blank` is set for a database that holds
+// nothing at all (a file left by a start that stopped while creating it): there is nothing in it to
+// lose, so it is set up as a new store.
 Check checkFile(sqlite3* db, std::vector<PrefEntry>& entries, bool& blank,
                 std::vector<std::string>& lost) {
     Statement st;
@@ -586,8 +586,8 @@ Check prepareForWriting(const fs::path& file, bool blank, const std::vector<Pref
     if (!salvaged.empty()) {
         // The rows kept from a damaged file go into the new one in one transaction.
         Statement put;
-        if (Check ch = prepare(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
-                               put);
+        if (Check ch = prepare(
+                db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", put);
             !ch.ok()) {
             return ch;
         }
@@ -653,8 +653,9 @@ std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
     // is, the player sees what it holds as far as it can be read, and the next start tries again.
     auto leaveAlone = [&](const std::string& why) {
         return memoryOnly(readOnlyEntries(file),
-                          why + "; the file is left as it is and will be tried again at the next "
-                                "start");
+                          why +
+                              "; the file is left as it is and will be tried again at the next "
+                              "start");
     };
     auto startWriting =
         [&](Db db, bool blank, const std::vector<PrefEntry>& entries,
@@ -688,8 +689,8 @@ std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
         if (const std::optional<LogDamage> damage = inspectLog(withSuffix(file, "-wal"))) {
             fs::path copy;
             if (std::string err = copyAside(file, copy); !err.empty()) {
-                return leaveAlone(name + "-wal is damaged and no copy of it could be kept (" +
-                                  err + ")");
+                return leaveAlone(name + "-wal is damaged and no copy of it could be kept (" + err +
+                                  ")");
             }
             if (!damage->headerBad.empty()) {
                 log.warning("preferences: " + name + "-wal is not a sound write-ahead log (" +
@@ -739,10 +740,9 @@ std::unique_ptr<PreferenceStore> openSqliteStore(const fs::path& file, Log& log,
                                            moved.to->string() + " but " + moved.error);
         }
         salvaged = std::move(entries);
-        std::string kept = salvaged.empty()
-                               ? std::string("started with empty preferences")
-                               : "kept the " + std::to_string(salvaged.size()) +
-                                     " preferences that could still be read";
+        std::string kept = salvaged.empty() ? std::string("started with empty preferences")
+                                            : "kept the " + std::to_string(salvaged.size()) +
+                                                  " preferences that could still be read";
         if (!lost.empty()) kept += "; could not read: " + joinLost(lost);
         log.warning("preferences: " + name + " is damaged (" + check.why + "); moved it to " +
                     moved.to->string() + " and " + kept);

@@ -168,7 +168,8 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
                 addParticleSprites(*fx, out.sprites);
                 size_t made = out.sprites.size() - before;
                 if (made > 1 && particleShare < 1) {
-                    auto keep = static_cast<size_t>(std::ceil(static_cast<float>(made) * particleShare));
+                    auto keep =
+                        static_cast<size_t>(std::ceil(static_cast<float>(made) * particleShare));
                     out.sprites.resize(before + std::max<size_t>(keep, 1));
                 }
             } else if (auto* image = dynamic_cast<Image*>(c)) {

@@ -5,14 +5,13 @@ namespace engine {
 
 namespace {
 
-std::vector<std::string> wrap(std::string_view text, int px, float maxWidth,
-                              const TextMetrics& m) {
+std::vector<std::string> wrap(std::string_view text, int px, float maxWidth, const TextMetrics& m) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        std::string_view paragraph =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (maxWidth <= 0 || m.width(paragraph, px) <= maxWidth) {
             lines.emplace_back(paragraph);
@@ -26,7 +25,8 @@ std::vector<std::string> wrap(std::string_view text, int px, float maxWidth,
                 std::string_view word = paragraph.substr(i, space - i);
                 i = space + 1;
                 if (word.empty()) continue;
-                std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+                std::string longer =
+                    line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && m.width(longer, px) > maxWidth) {
                     lines.push_back(line);
                     line = std::string(word);

@@ -78,8 +78,7 @@ void ChallangeGenerator::OpenNextStage() {
     for (;;) {
         drawn = w.random().range(startSceneNum, endSceneNum);
         w.log().info("RandomScene : " + std::to_string(drawn));
-        if (std::find(playedScenes.begin(), playedScenes.end(), drawn) == playedScenes.end())
-            break;
+        if (std::find(playedScenes.begin(), playedScenes.end(), drawn) == playedScenes.end()) break;
     }
     playedScenes[static_cast<size_t>(round)] = drawn;
     ++round;

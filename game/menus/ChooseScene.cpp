@@ -38,8 +38,7 @@ void ChooseScene::OpenScene() {
             w.log().warning("ChooseScene: no \"LoadUI\" loader in this scene to open the stage");
     }
     if (prefs.get(pref::isChallange) == 1) {
-        auto* gen =
-            lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
+        auto* gen = lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
         if (gen)
             gen->OpenNextStage();
         else

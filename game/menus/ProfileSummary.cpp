@@ -20,8 +20,8 @@ void ProfileSummary::update() {
     engine::PreferenceStore& prefs = engine::prefs(world());
     if (levelText) levelText->text = "Level " + engine::formatInt(prefs.get(pref::Level));
     if (experienceText)
-        experienceText->text = "XP " + whole(prefs.get(pref::XP)) + " / " +
-                               whole(prefs.get(pref::NextLevelXP));
+        experienceText->text =
+            "XP " + whole(prefs.get(pref::XP)) + " / " + whole(prefs.get(pref::NextLevelXP));
 }
 
 RD_REGISTER_COMPONENT(ProfileSummary)

@@ -23,8 +23,7 @@ int Autodetect::CloudGameStarts(engine::World& world) {
 
 void Autodetect::start() {
     engine::World& w = world();
-    if (CloudGameStarts(w) != 0 && engine::prefs(w).get(pref::GameStartsNumber) != 0)
-        return;
+    if (CloudGameStarts(w) != 0 && engine::prefs(w).get(pref::GameStartsNumber) != 0) return;
     auto* device = w.service<engine::Device>();
     if (!device) return;
     int p = device->processorCount();

@@ -37,13 +37,12 @@ void ButtonPlacementManager::start() {
         void (ButtonPlacementManager::*hide)();
         void (ButtonPlacementManager::*enable)();
     };
-    const Hideable hideable[] = {
-        {pref::RightFireButtEnable, &ButtonPlacementManager::HideFire,
-         &ButtonPlacementManager::EnableFire},
-        {pref::RightReloadButtEnable, &ButtonPlacementManager::HideReload,
-         &ButtonPlacementManager::EnableReload},
-        {pref::RightAimButtEnable, &ButtonPlacementManager::HideAim,
-         &ButtonPlacementManager::EnableAimButt}};
+    const Hideable hideable[] = {{pref::RightFireButtEnable, &ButtonPlacementManager::HideFire,
+                                  &ButtonPlacementManager::EnableFire},
+                                 {pref::RightReloadButtEnable, &ButtonPlacementManager::HideReload,
+                                  &ButtonPlacementManager::EnableReload},
+                                 {pref::RightAimButtEnable, &ButtonPlacementManager::HideAim,
+                                  &ButtonPlacementManager::EnableAimButt}};
     // A key never set leaves the avatar as the scene draws it.
     for (const Hideable& h : hideable) {
         int v = p.get(h.key);
@@ -53,8 +52,7 @@ void ButtonPlacementManager::start() {
 }
 
 void ButtonPlacementManager::SetShown(GameObject* avatar, const char* avatarName,
-                                      const pref::IntKey& key,
-                                      bool shown) {
+                                      const pref::IntKey& key, bool shown) {
     if (auto* image = lookup::componentOf<engine::Image>(avatar))
         image->color.a = shown ? 1.0f : 0.3f;
     GameObject* a = world().findPath(std::string("UIPanel/Canvas/ButtonAvatars/") + avatarName);

@@ -56,8 +56,7 @@ void SettingsManager::ShowStoredValues() {
         if (soundVolume) soundVolume->setValueWithoutNotify(p.get(pref::GameSound));
     }
     if (lookIronSightSlider) {
-        if (lookSensSlider)
-            lookSensSlider->setValueWithoutNotify(p.get(pref::LookSensitivity));
+        if (lookSensSlider) lookSensSlider->setValueWithoutNotify(p.get(pref::LookSensitivity));
         lookIronSightSlider->setValueWithoutNotify(p.get(pref::IronSightSensitivity));
     }
     int autoSights = p.get(pref::AutoSights);
@@ -78,8 +77,7 @@ void SettingsManager::ShowStoredValues() {
 void SettingsManager::SaveSensitivities() {
     engine::PreferenceStore& p = engine::prefs(world());
     if (lookSensSlider) p.set(pref::LookSensitivity, lookSensSlider->value());
-    if (lookIronSightSlider)
-        p.set(pref::IronSightSensitivity, lookIronSightSlider->value());
+    if (lookIronSightSlider) p.set(pref::IronSightSensitivity, lookIronSightSlider->value());
 }
 
 void SettingsManager::SaveAndBack() {
@@ -135,7 +133,8 @@ void SettingsManager::ShowGraphics() {
 }
 
 // The slider's range is the mixer's, so its value goes to the mixer unchanged.
-void SettingsManager::SetVolume(const engine::Ref<engine::Slider>& slider, const pref::FloatKey& key) {
+void SettingsManager::SetVolume(const engine::Ref<engine::Slider>& slider,
+                                const pref::FloatKey& key) {
     if (!slider) return;
     float v = slider->value();
     if (gameSound) gameSound->setFloat(key.name, v);

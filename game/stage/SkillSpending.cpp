@@ -10,7 +10,6 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
 
-
 SkillSpending::SkillSpending(engine::World& w)
     : w_(w), profile_(lookup::componentOf<PlayerController>(w.findNamed("Player"))) {}
 

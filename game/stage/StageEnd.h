@@ -25,6 +25,5 @@ public:
     void showChallengeScore();
 
 private:
-
     engine::World& w_;
 };

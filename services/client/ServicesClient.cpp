@@ -16,9 +16,12 @@ using nlohmann::json;
 
 std::string checkServerUrl(const std::string& url) {
     std::string rest;
-    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
-    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
-    else return "the services address must start with http:// (it is \"" + url + "\")";
+    if (url.rfind("http://", 0) == 0)
+        rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0)
+        rest = url.substr(8);
+    else
+        return "the services address must start with http:// (it is \"" + url + "\")";
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty()) return "the services address has no host";
     if (rest.find('/') != std::string::npos || rest.find('?') != std::string::npos) {
@@ -84,8 +87,9 @@ Record recordOf(const json& body, Outcome& o) {
             malformed(o, "variables." + name);
             return {};
         }
-        out[name] = RecordEntry{entry["value"].get<double>(), entry["written_at"].get<std::int64_t>(),
-                                entry["value"].is_number_integer()};
+        out[name] =
+            RecordEntry{entry["value"].get<double>(), entry["written_at"].get<std::int64_t>(),
+                        entry["value"].is_number_integer()};
     }
     return out;
 }
@@ -222,13 +226,15 @@ void ServicesClient::writeRecord(const std::string& token, const Record& writes,
     json vars = json::object();
     for (const auto& [name, e] : writes) {
         // Whole numbers go out as integers, so an integer variable is never refused for "5.0".
-        json value = e.integer ? json(static_cast<std::int64_t>(std::llround(e.value))) : json(e.value);
+        json value =
+            e.integer ? json(static_cast<std::int64_t>(std::llround(e.value))) : json(e.value);
         vars[name] = json{{"value", value}, {"written_at", e.writtenAt}};
     }
     std::string body = json{{"variables", vars}}.dump();
     impl_->post([token, body, done](httplib::Client& http) {
         json answer;
-        Outcome o = outcomeOf(http.Put("/v1/record", bearer(token), body, "application/json"), answer);
+        Outcome o =
+            outcomeOf(http.Put("/v1/record", bearer(token), body, "application/json"), answer);
         Record r;
         if (o.ok()) r = recordOf(answer, o);
         if (done) done(o, r);
@@ -282,8 +288,9 @@ void ServicesClient::top(const std::string& token, const std::string& board, int
     });
 }
 
-void ServicesClient::standing(const std::string& token, const std::string& board,
-                              std::function<void(const Outcome&, const std::optional<Standing>&)> done) {
+void ServicesClient::standing(
+    const std::string& token, const std::string& board,
+    std::function<void(const Outcome&, const std::optional<Standing>&)> done) {
     std::string path = "/v1/leaderboards/" + board + "/rank";
     impl_->post([token, path, done](httplib::Client& http) {
         json answer;
@@ -291,7 +298,8 @@ void ServicesClient::standing(const std::string& token, const std::string& board
         std::optional<Standing> s;
         if (o.ok()) {
             if (integerField(answer, "score") && integerField(answer, "rank")) {
-                s = Standing{answer["score"].get<std::int64_t>(), answer["rank"].get<std::int64_t>()};
+                s = Standing{answer["score"].get<std::int64_t>(),
+                             answer["rank"].get<std::int64_t>()};
             } else {
                 malformed(o, "score and rank");
             }

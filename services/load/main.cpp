@@ -3,6 +3,7 @@
 // Bounded by a request count and a duration, and refuses any server off this machine.
 #include <httplib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using nlohmann::json;
@@ -63,13 +63,20 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         try {
-            if (a == "--host") host = value();
-            else if (a == "--port") port = std::stoi(value());
-            else if (a == "--clients") clients = std::stoi(value());
-            else if (a == "--seconds") seconds = std::stod(value());
-            else if (a == "--max-requests") maxRequests = std::stol(value());
-            else if (a == "--board") board = value();
-            else if (a == "--interval-ms") intervalMs = std::stoi(value());
+            if (a == "--host")
+                host = value();
+            else if (a == "--port")
+                port = std::stoi(value());
+            else if (a == "--clients")
+                clients = std::stoi(value());
+            else if (a == "--seconds")
+                seconds = std::stod(value());
+            else if (a == "--max-requests")
+                maxRequests = std::stol(value());
+            else if (a == "--board")
+                board = value();
+            else if (a == "--interval-ms")
+                intervalMs = std::stoi(value());
             else {
                 std::cerr << "unknown option " << a << "\n" << kUsage;
                 return 2;
@@ -100,8 +107,10 @@ int main(int argc, char** argv) {
                 httplib::Client c(host, port);
                 c.set_read_timeout(30, 0);
                 for (int i; (i = next++) < clients;) {
-                    std::string creds =
-                        json{{"name", prefix + std::to_string(i)}, {"password", "load-test-pw"}}.dump();
+                    std::string creds = json{
+                        {"name", prefix + std::to_string(i)},
+                        {"password",
+                         "load-test-pw"}}.dump();
                     auto made = c.Post("/v1/accounts", creds, "application/json");
                     auto session = c.Post("/v1/sessions", creds, "application/json");
                     if (!made || made->status != 201 || !session || session->status != 200) {
@@ -112,9 +121,11 @@ int main(int argc, char** argv) {
                 }
             });
         }
-        for (auto& t : ups) t.join();
+        for (auto& t : ups)
+            t.join();
         if (failed) {
-            std::cerr << failed << " players could not sign up (is the server started with "
+            std::cerr << failed
+                      << " players could not sign up (is the server started with "
                          "--rate-per-address 0?)\n";
             return 1;
         }
@@ -123,7 +134,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Sample>> samples(static_cast<std::size_t>(clients));
     std::atomic<long> budget{maxRequests};
     auto start = Clock::now();
-    auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
@@ -133,7 +145,8 @@ int main(int argc, char** argv) {
             c.set_keep_alive(true);
             // A request goes out as headers then body: without this the body waits for an ACK.
             c.set_tcp_nodelay(true);
-            httplib::Headers auth{{"Authorization", "Bearer " + tokens[static_cast<std::size_t>(i)]}};
+            httplib::Headers auth{
+                {"Authorization", "Bearer " + tokens[static_cast<std::size_t>(i)]}};
             std::mt19937 rng(static_cast<unsigned>(i) * 7919u + 1);
             auto& mine = samples[static_cast<std::size_t>(i)];
             std::int64_t written = 1;
@@ -151,9 +164,11 @@ int main(int argc, char** argv) {
                 httplib::Result res{nullptr, httplib::Error::Unknown};
                 if (op == 0) {
                     ++written;
-                    json body{{"variables",
-                               {{"Cases", {{"value", static_cast<int>(rng() % 1000)}, {"written_at", written}}},
-                                {"XP", {{"value", (rng() % 10000) / 10.0}, {"written_at", written}}}}}};
+                    json body{
+                        {"variables",
+                         {{"Cases",
+                           {{"value", static_cast<int>(rng() % 1000)}, {"written_at", written}}},
+                          {"XP", {{"value", (rng() % 10000) / 10.0}, {"written_at", written}}}}}};
                     res = c.Put("/v1/record", auth, body.dump(), "application/json");
                 } else if (op == 1) {
                     json body{{"score", static_cast<std::int64_t>(rng() % 5000)}};
@@ -174,7 +189,8 @@ int main(int argc, char** argv) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> all, byOp[3];

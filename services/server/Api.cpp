@@ -45,9 +45,12 @@ json objectBody(const httplib::Request& req) {
     bool inString = false, escaped = false;
     for (char c : req.body) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -67,7 +70,8 @@ void onlyFields(const json& object, std::initializer_list<const char*> known,
                 const std::string& where) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool ok = false;
-        for (const char* k : known) ok = ok || it.key() == k;
+        for (const char* k : known)
+            ok = ok || it.key() == k;
         if (!ok) throw Refusal{400, where + it.key() + " is not a field of this request"};
     }
 }
@@ -94,14 +98,15 @@ std::optional<std::int64_t> asInt64(const json& v) {
 void checkName(const std::string& name) {
     bool ok = name.size() >= 3 && name.size() <= 24;
     for (char c : name) {
-        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
-                    c == '.');
+        ok =
+            ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
     }
     if (!ok) throw Refusal{400, "name must be 3 to 24 letters, digits, '_', '-' or '.'"};
 }
 
 std::string nameKey(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
 }
 
@@ -156,7 +161,8 @@ std::vector<RecordEntry> recordWrites(const json& body) {
         if (at == v->end()) throw Refusal{400, where + ".written_at is missing"};
         auto ms = asInt64(*at);
         if (!ms || *ms < 0) {
-            throw Refusal{400, where + ".written_at must be a whole number of milliseconds, 0 or more"};
+            throw Refusal{400,
+                          where + ".written_at must be a whole number of milliseconds, 0 or more"};
         }
         out.push_back({var->name, number, *ms});
     }
@@ -245,7 +251,7 @@ struct Api::Impl {
         if (id == kHighScoreBoard) return kHighScoreBoard;
         if (id == config.challengeBoard) return config.challengeBoard;
         throw Refusal{404, isBoardIdentifier(id) ? "there is no board " + id
-                                                  : std::string("there is no such board")};
+                                                 : std::string("there is no such board")};
     }
 
     void createAccount(const httplib::Request& req, httplib::Response& res) {
@@ -361,26 +367,26 @@ void Api::install(httplib::Server& server) {
     // JSON error shape as the endpoints' own refusals.
     server.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        std::string message = "request refused";
-        if (res.status == 404) message = "there is no endpoint " + req.method + " " + req.path;
-        if (res.status == 413) message = "body is larger than 64 KiB";
-        if (res.status == 400) message = "request is malformed";
-        answer(res, res.status, json{{"error", message}});
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_exception_handler([api](const httplib::Request&, httplib::Response& res,
-                                       std::exception_ptr ep) {
-        std::string what = "unknown failure";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        if (api->config.log) api->config.log("request failed: " + what);
-        refuse(res, {500, "the server failed on this request"});
-    });
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            std::string message = "request refused";
+            if (res.status == 404) message = "there is no endpoint " + req.method + " " + req.path;
+            if (res.status == 413) message = "body is larger than 64 KiB";
+            if (res.status == 400) message = "request is malformed";
+            answer(res, res.status, json{{"error", message}});
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler(
+        [api](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+            std::string what = "unknown failure";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            if (api->config.log) api->config.log("request failed: " + what);
+            refuse(res, {500, "the server failed on this request"});
+        });
     server.set_payload_max_length(64 * 1024);
     if (api->config.requestLog) {
         server.set_logger([api](const httplib::Request& req, const httplib::Response& res) {

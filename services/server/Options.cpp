@@ -15,7 +15,8 @@ const char* const kServerUsage =
     "usage: rangeday-services [options]\n"
     "  --listen ADDR:PORT       address to serve on (default 127.0.0.1:8470; [::1]:PORT for IPv6)\n"
     "  --data-dir DIR           folder of the SQLite database (default\n"
-    "                           $XDG_DATA_HOME/rangeday-services or ~/.local/share/rangeday-services)\n"
+    "                           $XDG_DATA_HOME/rangeday-services or "
+    "~/.local/share/rangeday-services)\n"
     "  --database URL           use PostgreSQL instead (postgresql://USER@HOST/DB?...)\n"
     "  --challenge-board ID     the challenge board's 16-character identifier\n"
     "  --threads N              connections served at once (default 256)\n"
@@ -54,7 +55,8 @@ void parseListen(const std::string& text, ServerOptions& out) {
     if (!text.empty() && text[0] == '[') {
         auto close = text.find("]:");
         if (close == std::string::npos) {
-            throw std::invalid_argument("--listen must be ADDR:PORT or [IPV6]:PORT, not \"" + text + "\"");
+            throw std::invalid_argument("--listen must be ADDR:PORT or [IPV6]:PORT, not \"" + text +
+                                        "\"");
         }
         host = text.substr(1, close - 1);
         port = text.substr(close + 2);
@@ -68,8 +70,8 @@ void parseListen(const std::string& text, ServerOptions& out) {
     }
     unsigned char buf[16];
     if (inet_pton(AF_INET, host.c_str(), buf) != 1 && inet_pton(AF_INET6, host.c_str(), buf) != 1) {
-        throw std::invalid_argument("--listen address must be a numeric IPv4 or IPv6 address, not \"" +
-                                    host + "\"");
+        throw std::invalid_argument(
+            "--listen address must be a numeric IPv4 or IPv6 address, not \"" + host + "\"");
     }
     out.host = host;
     out.port = intArg("--listen port", port, 0, 65535);
@@ -96,7 +98,8 @@ ServerOptions parseServerOptions(int argc, char** argv, const char* xdgDataHome,
             if (out.dataDir.empty()) throw std::invalid_argument("--data-dir must not be empty");
         } else if (option == "--database") {
             out.database = value();
-            if (out.database.rfind("postgresql://", 0) != 0 && out.database.rfind("postgres://", 0) != 0) {
+            if (out.database.rfind("postgresql://", 0) != 0 &&
+                out.database.rfind("postgres://", 0) != 0) {
                 throw std::invalid_argument("--database must be a postgresql:// URL");
             }
         } else if (option == "--challenge-board") {

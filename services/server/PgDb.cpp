@@ -53,7 +53,8 @@ public:
             }
         }
         std::vector<const char*> values;
-        for (const std::string& t : texts) values.push_back(t.c_str());
+        for (const std::string& t : texts)
+            values.push_back(t.c_str());
         ResultGuard res{PQexecPrepared(conn_, stmt.name, static_cast<int>(values.size()),
                                        values.data(), nullptr, nullptr, 0)};
         check(res.r, stmt.name);
@@ -68,8 +69,9 @@ public:
                 if (PQgetisnull(res.r, r, c)) {
                     row.emplace_back(std::monostate{});
                 } else {
-                    row.emplace_back(std::string(PQgetvalue(res.r, r, c),
-                                                 static_cast<std::size_t>(PQgetlength(res.r, r, c))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(res.r, r, c),
+                                    static_cast<std::size_t>(PQgetlength(res.r, r, c))));
                 }
             }
             out.rows.push_back(std::move(row));
@@ -91,11 +93,13 @@ private:
             std::string why = PQerrorMessage(conn_);
             PQfinish(conn_);
             conn_ = nullptr;
-            while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+            while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+                why.pop_back();
             throw DbError("cannot connect to PostgreSQL: " + why);
         }
         // Warnings about our own statements belong to the server's log, not standard error.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
 
     void check(PGresult* res, const char* what) {
@@ -104,7 +108,8 @@ private:
         const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
         std::string code = state ? state : "";
         std::string why = PQerrorMessage(conn_);
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+            why.pop_back();
         bool retry = code == "40001" || code == "40P01";
         throw DbError(std::string("database statement ") + what + " failed: " + why, retry,
                       code == "23505");
@@ -118,7 +123,8 @@ private:
 class PgDatabase : public Database {
 public:
     PgDatabase(const std::string& url, int connections) {
-        for (int i = 0; i < connections; ++i) free_.push_back(std::make_unique<PgConnection>(url));
+        for (int i = 0; i < connections; ++i)
+            free_.push_back(std::make_unique<PgConnection>(url));
     }
 
     Dialect dialect() const override { return Dialect::postgres; }

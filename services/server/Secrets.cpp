@@ -27,18 +27,18 @@ Passwords::Passwords(PasswordCost cost, int parallel)
     : slots_(parallel < 1 ? 1 : (parallel > 1024 ? 1024 : parallel)) {
     needSodium();
     switch (cost) {
-    case PasswordCost::interactive:
-        ops_ = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-        mem_ = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-        break;
-    case PasswordCost::moderate:
-        ops_ = crypto_pwhash_OPSLIMIT_MODERATE;
-        mem_ = crypto_pwhash_MEMLIMIT_MODERATE;
-        break;
-    case PasswordCost::minimal:
-        ops_ = crypto_pwhash_OPSLIMIT_MIN;
-        mem_ = crypto_pwhash_MEMLIMIT_MIN;
-        break;
+        case PasswordCost::interactive:
+            ops_ = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+            mem_ = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+            break;
+        case PasswordCost::moderate:
+            ops_ = crypto_pwhash_OPSLIMIT_MODERATE;
+            mem_ = crypto_pwhash_MEMLIMIT_MODERATE;
+            break;
+        case PasswordCost::minimal:
+            ops_ = crypto_pwhash_OPSLIMIT_MIN;
+            mem_ = crypto_pwhash_MEMLIMIT_MIN;
+            break;
     }
     dummy_ = hash(newSessionToken());
 }

@@ -33,7 +33,9 @@ Server::Server(Store& store, Passwords& passwords, ApiConfig config, int threads
     });
 }
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 int Server::bind(const std::string& host, int port) {
     int bound = port == 0 ? impl_->http.bind_to_any_port(host)
@@ -44,7 +46,9 @@ int Server::bind(const std::string& host, int port) {
     return bound;
 }
 
-bool Server::run() { return impl_->http.listen_after_bind(); }
+bool Server::run() {
+    return impl_->http.listen_after_bind();
+}
 
 void Server::stop() {
     if (impl_->http.is_running()) impl_->http.stop();

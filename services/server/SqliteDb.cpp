@@ -41,7 +41,8 @@ public:
         exec("PRAGMA foreign_keys=ON");
     }
     ~SqliteConnection() override {
-        for (auto& [stmt, prepared] : cache_) sqlite3_finalize(prepared);
+        for (auto& [stmt, prepared] : cache_)
+            sqlite3_finalize(prepared);
         sqlite3_close(db_);
     }
 
@@ -86,20 +87,20 @@ public:
             row.reserve(static_cast<std::size_t>(cols));
             for (int c = 0; c < cols; ++c) {
                 switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(s, c));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back(std::monostate{});
-                    break;
-                default: {
-                    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                    row.emplace_back(std::string(t ? t : "", static_cast<std::size_t>(
-                                                                 sqlite3_column_bytes(s, c))));
-                }
+                    case SQLITE_INTEGER:
+                        row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, c)));
+                        break;
+                    case SQLITE_FLOAT:
+                        row.emplace_back(sqlite3_column_double(s, c));
+                        break;
+                    case SQLITE_NULL:
+                        row.emplace_back(std::monostate{});
+                        break;
+                    default: {
+                        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                        row.emplace_back(std::string(
+                            t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c))));
+                    }
                 }
             }
             out.rows.push_back(std::move(row));
@@ -123,8 +124,8 @@ private:
     }
 
     [[noreturn]] void fail(const Stmt& stmt, const char* doing) {
-        throw DbError(std::string("database statement ") + stmt.name + " failed " + doing +
-                      ": " + sqlite3_errmsg(db_));
+        throw DbError(std::string("database statement ") + stmt.name + " failed " + doing + ": " +
+                      sqlite3_errmsg(db_));
     }
 
     sqlite3* db_ = nullptr;

@@ -101,14 +101,15 @@ std::string countAboveSql() {
         if (level) sql += " UNION ALL ";
         std::string lo = "$" + std::to_string(2 + 2 * level);
         std::string hi = "$" + std::to_string(3 + 2 * level);
-        sql += "SELECT n FROM score_counts WHERE board = $1 AND level = " +
-               std::to_string(level) + " AND bucket > " + lo + " AND bucket <= " + hi;
+        sql += "SELECT n FROM score_counts WHERE board = $1 AND level = " + std::to_string(level) +
+               " AND bucket > " + lo + " AND bucket <= " + hi;
     }
     return sql + ") AS above";
 }
 const std::string kCountAboveText = countAboveSql();
 
-const Stmt kSchemaVersion{"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"};
+const Stmt kSchemaVersion{"schema_version",
+                          "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"};
 const Stmt kRecordMigration{"record_migration",
                             "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)"};
 const Stmt kInsertAccount{
@@ -117,8 +118,8 @@ const Stmt kInsertAccount{
     "ON CONFLICT (name_key) DO NOTHING RETURNING id"};
 const Stmt kFindAccount{"find_account",
                         "SELECT id, name, password_hash FROM accounts WHERE name_key = $1"};
-const Stmt kInsertSession{"insert_session",
-                          "INSERT INTO sessions (token_hash, player, created_at) VALUES ($1, $2, $3)"};
+const Stmt kInsertSession{
+    "insert_session", "INSERT INTO sessions (token_hash, player, created_at) VALUES ($1, $2, $3)"};
 const Stmt kFindSession{"find_session", "SELECT player FROM sessions WHERE token_hash = $1"};
 const Stmt kDeleteSession{"delete_session", "DELETE FROM sessions WHERE token_hash = $1"};
 const Stmt kReadRecord{"read_record",
@@ -186,7 +187,8 @@ void moveCounts(Connection& c, const std::string& board, std::int64_t player,
 std::vector<RecordEntry> readRecord(Connection& c, std::int64_t player) {
     std::vector<RecordEntry> out;
     out.reserve(kRecordVariables.size());
-    for (const RecordVariable& v : kRecordVariables) out.push_back({v.name, v.initial, 0});
+    for (const RecordVariable& v : kRecordVariables)
+        out.push_back({v.name, v.initial, 0});
     Rows rows = c.run(kReadRecord, {player});
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::string name = rows.text(r, 0);
@@ -209,8 +211,9 @@ void Store::migrate() {
     db_->transaction(true, [&](Connection& c) {
         // Server processes starting together on one database take turns here.
         if (pg) c.exec("SELECT pg_advisory_xact_lock(7263011917)");
-        c.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
-               "applied_at BIGINT NOT NULL)");
+        c.exec(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+            "applied_at BIGINT NOT NULL)");
         int have = static_cast<int>(c.run(kSchemaVersion, {}).integer(0, 0));
         if (have > kNewestSchema) {
             throw DbError("the database's schema is at version " + std::to_string(have) +
@@ -256,7 +259,9 @@ std::optional<Account> Store::findAccount(const std::string& nameKey) {
 }
 
 void Store::createSession(const std::string& tokenHash, std::int64_t player, std::int64_t nowMs) {
-    db_->transaction(true, [&](Connection& c) { c.run(kInsertSession, {tokenHash, player, nowMs}); });
+    db_->transaction(true, [&](Connection& c) {
+        c.run(kInsertSession, {tokenHash, player, nowMs});
+    });
 }
 
 std::optional<std::int64_t> Store::sessionPlayer(const std::string& tokenHash) {
@@ -290,8 +295,8 @@ std::vector<RecordEntry> Store::mergeRecord(std::int64_t player,
     return out;
 }
 
-BoardStanding Store::submitScore(const std::string& board, std::int64_t player,
-                                 std::int64_t score, std::int64_t nowMs) {
+BoardStanding Store::submitScore(const std::string& board, std::int64_t player, std::int64_t score,
+                                 std::int64_t nowMs) {
     BoardStanding out;
     db_->transaction(true, [&](Connection& c) {
         Rows held = c.run(kFindScore, {board, player});
@@ -328,7 +333,8 @@ void Store::importScores(const std::string& board,
         std::map<std::tuple<int, std::int64_t, std::int64_t>, std::int64_t> counts;
         for (auto [player, score] : playerScores) {
             if (c.run(kInsertScore, {board, player, score, nowMs}).empty()) {
-                throw DbError("player " + std::to_string(player) + " already has a score on " + board);
+                throw DbError("player " + std::to_string(player) + " already has a score on " +
+                              board);
             }
             for (int level = 0; level < kLevels; ++level) {
                 ++counts[{level, bucketOf(score, level), shardOf(player, level)}];

@@ -43,8 +43,7 @@ public:
 
     // Null when `nameKey` (the name folded to lower case) is taken.
     std::optional<std::int64_t> createAccount(const std::string& name, const std::string& nameKey,
-                                              const std::string& passwordHash,
-                                              std::int64_t nowMs);
+                                              const std::string& passwordHash, std::int64_t nowMs);
     std::optional<Account> findAccount(const std::string& nameKey);
 
     void createSession(const std::string& tokenHash, std::int64_t player, std::int64_t nowMs);

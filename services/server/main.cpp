@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(options.dataDir);
             // Password hashes and session digests live here: owner only.
             ::chmod(options.dataDir.c_str(), 0700);
-            std::string path = (std::filesystem::path(options.dataDir) / "services.sqlite3").string();
+            std::string path =
+                (std::filesystem::path(options.dataDir) / "services.sqlite3").string();
             db = openSqlite(path, options.dbConnections);
             where = "SQLite " + path;
         } else {
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
                 "fast-for-tests); never for real players");
         }
         Passwords passwords(
-            options.fastHashingForTests ? PasswordCost::minimal : PasswordCost::interactive, hashers);
+            options.fastHashingForTests ? PasswordCost::minimal : PasswordCost::interactive,
+            hashers);
         ApiConfig config;
         config.challengeBoard = options.challengeBoard;
         config.addressRate = options.addressRate;

@@ -17,10 +17,9 @@ struct BotRun {
 // rangeday with the data folder dir; mode is how it is asked to play.
 BotRun runBot(const std::filesystem::path& dir, const std::string& extra,
               const std::string& mode = "--headless --autoplay", const std::string& env = "") {
-    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(RD_BINARY_DIR) + "/rangeday " + mode + " --data-dir '" +
-                      dir.string() + "' " + extra + " 2> '" + (dir / "bot_stderr.txt").string() +
-                      "'";
+    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 " + std::string(RD_BINARY_DIR) +
+                      "/rangeday " + mode + " --data-dir '" + dir.string() + "' " + extra +
+                      " 2> '" + (dir / "bot_stderr.txt").string() + "'";
     BotRun run;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return run;
@@ -125,11 +124,10 @@ TEST(AutoplayTest, ASeriesPlaysThreeDifferentStagesAndPrintsItsTotal) {
     }
     EXPECT_EQ(stages.size(), 3u) << "no stage twice in a series";
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(run.lines[4], m,
-                                 std::regex(R"re(series 1 total=[0-9]+\.[0-9][0-9] stages="([^"]+)")re")))
+    ASSERT_TRUE(std::regex_match(
+        run.lines[4], m, std::regex(R"re(series 1 total=[0-9]+\.[0-9][0-9] stages="([^"]+)")re")))
         << run.lines[4];
-    EXPECT_EQ(run.lines[5].rfind("summary stages=4 completed=4 series=1 ", 0), 0u)
-        << run.lines[5];
+    EXPECT_EQ(run.lines[5].rfind("summary stages=4 completed=4 series=1 ", 0), 0u) << run.lines[5];
     std::filesystem::remove_all(dir);
 }
 
@@ -227,9 +225,8 @@ TEST(AutoplayTest, WithADisplayTheBotPlaysInTheWindowAndEnds) {
     returningPlayer(headlessDir);
     std::string shot = (windowDir / "mid.png").string();
     // A sound device that is not there, so the sound library has something to say.
-    BotRun window =
-        runBot(windowDir, "--seed 5 --fps 0 --screenshot '" + shot + "' --frames 400", "--autoplay",
-               "SDL_AUDIODRIVER=alsa AUDIODEV=rangeday_no_such_device");
+    BotRun window = runBot(windowDir, "--seed 5 --fps 0 --screenshot '" + shot + "' --frames 400",
+                           "--autoplay", "SDL_AUDIODRIVER=alsa AUDIODEV=rangeday_no_such_device");
     BotRun headless = runBot(headlessDir, "--seed 5");
     std::string errors = stderrOf(windowDir);
     EXPECT_EQ(window.exitCode, 0) << errors;

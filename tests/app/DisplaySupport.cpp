@@ -45,7 +45,6 @@ std::string findXvfb() {
     return {};
 }
 
-
 // The graphics driver and the session-bus library that SDL loads are unloaded
 // again when the window closes, and whatever they leave behind then shows
 // in leak reports without names. Loaded here for good, they keep their

@@ -64,7 +64,7 @@ inline const engine::Value& field(const engine::Value& answer, const char* name)
 }
 
 inline bool reached(const apptest::DriverRun& run, std::pair<size_t, size_t> asked,
-             const std::string& name) {
+                    const std::string& name) {
     for (size_t i = asked.first; i <= asked.second; ++i)
         if (field(run[i], "name").isString() && field(run[i], "name").asString() == name)
             return true;

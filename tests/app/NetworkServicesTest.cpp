@@ -23,10 +23,9 @@ std::string account(const std::string& op, const std::string& name) {
 const std::string kSettle = R"({"cmd":"account","op":"settle"})";
 const std::string kFrame = R"({"cmd":"frames","n":1})";
 const std::string kStatus = R"({"cmd":"account","op":"status"})";
-const std::string kDeclare =
-    R"({"cmd":"cloud","op":"declare","name":"Cases","type":"int"})"
-    "\n"
-    R"({"cmd":"cloud","op":"declare","name":"XP","type":"float"})";
+const std::string kDeclare = R"({"cmd":"cloud","op":"declare","name":"Cases","type":"int"})"
+                             "\n"
+                             R"({"cmd":"cloud","op":"declare","name":"XP","type":"float"})";
 
 const Value& field(const Value& answer, const char* name) {
     static const Value none;
@@ -54,7 +53,8 @@ protected:
         all.push_back(R"({"cmd":"quit"})");
         DriverRun run = runDriver(all, dir, "--services " + server.url());
         for (std::size_t i = 0; i < run.answers.size(); ++i) {
-            EXPECT_TRUE(ok(run[i])) << all[i] << " answered " << error(run[i]) << "\n" << run.stderrText;
+            EXPECT_TRUE(ok(run[i])) << all[i] << " answered " << error(run[i]) << "\n"
+                                    << run.stderrText;
         }
         return run;
     }
@@ -64,10 +64,10 @@ TEST_F(NetworkServicesTest, ProgressOnOneMachineReachesTheOtherAtItsNextLaunch) 
     auto laptop = freshDataDir("net_laptop"), phone = freshDataDir("net_phone");
 
     // The laptop makes the account and plays: its record writes go to the server.
-    DriverRun first = play(laptop, {account("create", "Ann"), kSettle, kFrame, kStatus, kDeclare,
-                                    R"({"cmd":"cloud","op":"set","name":"Cases","value":77})",
-                                    R"({"cmd":"cloud","op":"set","name":"XP","value":12.5})",
-                                    kSettle, kFrame});
+    DriverRun first =
+        play(laptop, {account("create", "Ann"), kSettle, kFrame, kStatus, kDeclare,
+                      R"({"cmd":"cloud","op":"set","name":"Cases","value":77})",
+                      R"({"cmd":"cloud","op":"set","name":"XP","value":12.5})", kSettle, kFrame});
     EXPECT_EQ(field(first[3], "player").asString(), "Ann");
     EXPECT_TRUE(field(first[3], "signed_in").asBool());
     // The session is kept for the next launch, readable by the player only.
@@ -86,7 +86,8 @@ TEST_F(NetworkServicesTest, ProgressOnOneMachineReachesTheOtherAtItsNextLaunch) 
 
     // The laptop plays on; at the phone's next launch the record it starts from has it,
     // signed in from the kept session with no sign-in asked for.
-    play(laptop, {kDeclare, R"({"cmd":"cloud","op":"set","name":"Cases","value":90})", kSettle, kFrame});
+    play(laptop,
+         {kDeclare, R"({"cmd":"cloud","op":"set","name":"Cases","value":90})", kSettle, kFrame});
     DriverRun next = play(phone, {kStatus, kDeclare, R"({"cmd":"cloud","op":"dump"})"});
     EXPECT_TRUE(field(next[0], "signed_in").asBool());
     EXPECT_EQ(field(field(next[3], "variables"), "Cases").asInt(), 90);
@@ -125,10 +126,10 @@ TEST_F(NetworkServicesTest, AServerOutOfReachIsTheSignedOutCase) {
     auto dir = freshDataDir("net_gone");
     play(dir, {account("create", "Dee"), kSettle, kFrame});
     server.kill9();
-    DriverRun run = runDriver({kStatus, kDeclare.substr(0, kDeclare.find('\n')),
-                               R"({"cmd":"cloud","op":"set","name":"Cases","value":5})",
-                               R"({"cmd":"quit"})"},
-                              dir, "--services " + server.url());
+    DriverRun run =
+        runDriver({kStatus, kDeclare.substr(0, kDeclare.find('\n')),
+                   R"({"cmd":"cloud","op":"set","name":"Cases","value":5})", R"({"cmd":"quit"})"},
+                  dir, "--services " + server.url());
     ASSERT_EQ(run.answers.size(), 4u) << run.stderrText;
     EXPECT_FALSE(field(run[0], "signed_in").asBool());
     // The record still takes the write on this machine.

@@ -52,10 +52,10 @@ TEST(Options, TheFrameRateFollowsTheDisplayUnlessGiven) {
 
 TEST(Options, HelpGivesEveryOptionALineOfItsOwn) {
     std::string help = app::usage();
-    for (const char* option : {"--headless", "--autoplay", "--stages", "--series", "--drive", "--data-dir",
-                               "--assets", "--seed", "--frame-time", "--fps", "--screen",
-                               "--scene", "--screenshot", "--frames", "--test-scenes",
-                               "--services", "--signed-in", "--help"}) {
+    for (const char* option :
+         {"--headless", "--autoplay", "--stages", "--series", "--drive", "--data-dir", "--assets",
+          "--seed", "--frame-time", "--fps", "--screen", "--scene", "--screenshot", "--frames",
+          "--test-scenes", "--services", "--signed-in", "--help"}) {
         std::istringstream lines(help);
         std::string line;
         bool described = false;

@@ -57,11 +57,13 @@ public:
             EXPECT_TRUE(apptest::ok(r[i])) << what << ": " << apptest::error(r[i]);
             if (opensScene) return;
             const Value* hit = r[i].find("hit");
-            EXPECT_TRUE(hit && hit->isString()) << what << ": the tap on " << path << " hit nothing";
+            EXPECT_TRUE(hit && hit->isString())
+                << what << ": the tap on " << path << " hit nothing";
         });
     }
     void expectFloat(const std::string& key, float v, const std::string& when, float tol = 0.05f) {
-        size_t i = add(R"({"cmd": "prefs", "op": "get", "key": ")" + key + R"(", "type": "float"})");
+        size_t i =
+            add(R"({"cmd": "prefs", "op": "get", "key": ")" + key + R"(", "type": "float"})");
         checks.push_back([=](const apptest::DriverRun& r) {
             const Value* got = r[i].find("value");
             ASSERT_TRUE(got && got->isNumber()) << key << " " << when;
@@ -78,9 +80,8 @@ public:
     }
     void expectScene(const std::string& name) {
         size_t i = add(R"({"cmd": "scene"})");
-        checks.push_back([=](const apptest::DriverRun& r) {
-            EXPECT_EQ(r[i].find("name")->asString(), name);
-        });
+        checks.push_back(
+            [=](const apptest::DriverRun& r) { EXPECT_EQ(r[i].find("name")->asString(), name); });
     }
     void expectTimeScale(double v, const std::string& when) {
         size_t i = add(R"({"cmd": "scene"})");
@@ -89,8 +90,7 @@ public:
         });
     }
     // What the driver says of an object: active, position, scale.
-    void expectObject(const std::string& path,
-                      std::function<void(const Value&)> check) {
+    void expectObject(const std::string& path, std::function<void(const Value&)> check) {
         size_t i = add(R"({"cmd": "object", "path": ")" + path + R"("})");
         checks.push_back([=](const apptest::DriverRun& r) { check(r[i]); });
     }
@@ -99,7 +99,8 @@ public:
 TEST(SettingsDriverTest, MenuOptionsEditorStageAndThePauseMenusOptions) {
     auto dir = apptest::freshDataDir("settings_session");
     Session s;
-    for (int i = 0; i < 20; ++i) s.add(R"({"cmd": "frames", "n": 10})");
+    for (int i = 0; i < 20; ++i)
+        s.add(R"({"cmd": "frames", "n": 10})");
     s.expectScene("MainMenu5");
     s.expectFloat("LookSensitivity", 5, "after the first run");
 
@@ -171,17 +172,20 @@ TEST(SettingsDriverTest, MenuOptionsEditorStageAndThePauseMenusOptions) {
     s.tap("UI/HUD/PauseButton", "the pause button");
     s.expectTimeScale(0, "paused");
     s.tap("UI/InGameMenu/Options", "the pause menu's options");
-    s.expectObject("UI/OptionPanel", [](const Value& o) { EXPECT_TRUE(o.find("active")->asBool()); });
+    s.expectObject("UI/OptionPanel",
+                   [](const Value& o) { EXPECT_TRUE(o.find("active")->asBool()); });
     s.expectTimeScale(0, "options open");
     s.tap("UI/OptionPanel/Back", "the panel's back button");
-    s.expectObject("UI/InGameMenu", [](const Value& o) { EXPECT_TRUE(o.find("active")->asBool()); });
+    s.expectObject("UI/InGameMenu",
+                   [](const Value& o) { EXPECT_TRUE(o.find("active")->asBool()); });
     s.expectFloat("LookSensitivity", 8, "after the panel's back");
     s.tap("UI/InGameMenu/Resume", "resume");
     s.expectTimeScale(1, "playing again");
 
     apptest::DriverRun run = apptest::runDriver(s.lines, dir);
     ASSERT_EQ(run.answers.size(), s.lines.size()) << run.stderrText;
-    for (auto& check : s.checks) check(run);
+    for (auto& check : s.checks)
+        check(run);
     EXPECT_EQ(run[low].find("level")->asInt(), 1);
     EXPECT_EQ(run[high].find("level")->asInt(), 6);
     const Value* mixer = run[audio].find("mixer");
@@ -190,8 +194,8 @@ TEST(SettingsDriverTest, MenuOptionsEditorStageAndThePauseMenusOptions) {
         const char* parameter;
         double db;
     };
-    for (const Level& l : {Level{"MasterVolume", -20}, Level{"MusicVolume", -40},
-                           Level{"GameSound", -10}}) {
+    for (const Level& l :
+         {Level{"MasterVolume", -20}, Level{"MusicVolume", -40}, Level{"GameSound", -10}}) {
         const Value* v = mixer->find(l.parameter);
         ASSERT_TRUE(v && v->isNumber()) << l.parameter << " in " << engine::toJson(*mixer);
         EXPECT_NEAR(v->asNumber(), l.db, 0.05) << l.parameter;

@@ -4,11 +4,11 @@
 
 #include "tests/app/DriverScript.h"
 
+using apptest::field;
 using apptest::ok;
+using apptest::reached;
 using apptest::runDriver;
 using apptest::Script;
-using apptest::reached;
-using apptest::field;
 
 namespace {
 

@@ -175,15 +175,16 @@ TEST_F(StageScreenshot, TheMouseSchemeShowsNoTouchControlAndTheTouchSchemeAllOfT
 // score panel lies over the stats panel and hides it wholly until its button
 // is pressed: its rectangle looks the same as with the score panel alone.
 TEST_F(StageScreenshot, TheScorePanelHidesTheStatsPanelBehindIt) {
-    const std::string toLast = R"({"cmd": "teleport", "path": "Player", "position": [-2, 0.95, 8]})";
-    apptest::Picture both =
-        shoot("both", {toLast, R"({"cmd": "frames", "n": 3})",
-                       R"({"cmd": "tap", "path": "UI/HUD/EndStageButton"})",
-                       R"({"cmd": "frames", "n": 2})"});
+    const std::string toLast =
+        R"({"cmd": "teleport", "path": "Player", "position": [-2, 0.95, 8]})";
+    apptest::Picture both = shoot("both", {toLast, R"({"cmd": "frames", "n": 3})",
+                                           R"({"cmd": "tap", "path": "UI/HUD/EndStageButton"})",
+                                           R"({"cmd": "frames", "n": 2})"});
     apptest::Picture alone = shoot(
-        "alone", {toLast, R"({"cmd": "frames", "n": 3})",
-                  R"({"cmd": "call", "path": "UI/HUD", "component": "ButtonManager", "op": "EnableScorePanel"})",
-                  R"({"cmd": "frames", "n": 2})"});
+        "alone",
+        {toLast, R"({"cmd": "frames", "n": 3})",
+         R"({"cmd": "call", "path": "UI/HUD", "component": "ButtonManager", "op": "EnableScorePanel"})",
+         R"({"cmd": "frames", "n": 2})"});
     ASSERT_EQ(both.width, 1280);
     ASSERT_EQ(alone.width, 1280);
     // The panel: 760 x 520 in the middle of the screen.
@@ -191,8 +192,7 @@ TEST_F(StageScreenshot, TheScorePanelHidesTheStatsPanelBehindIt) {
     for (int y = 101; y < 619; ++y)
         for (int x = 261; x < 1019; ++x) {
             const uint8_t *p = both.at(x, y), *q = alone.at(x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12)
-                ++shown;
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12) ++shown;
         }
     EXPECT_EQ(shown, 0) << "pixels of the stats panel show through the score panel";
 }

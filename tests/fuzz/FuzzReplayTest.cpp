@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> corpus(const std::string& target) {
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(RD_TEST_DATA_DIR) / "fuzz" / "corpus" / target))
+    for (const auto& e :
+         fs::directory_iterator(fs::path(RD_TEST_DATA_DIR) / "fuzz" / "corpus" / target))
         if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     std::vector<std::string> out;
@@ -33,9 +34,10 @@ std::vector<std::string> corpus(const std::string& target) {
 // The changes a fuzzer makes first: flipped bits, bytes in and out, and the tokens that broke
 // the readers before (numbers past their type, brackets, paths that climb out).
 std::string mutate(std::string s, std::mt19937& rng) {
-    static const char* tokens[] = {"1e400", "-1e400", "4294967297", "-2147483649",
-                                   "18446744073709551615", "1e300", "[[[[", "{\"a\":", "../",
-                                   "0", "-1", "null", "\"\"", "]]]]", "\\u0000"};
+    static const char* tokens[] = {
+        "1e400", "-1e400", "4294967297", "-2147483649", "18446744073709551615",
+        "1e300", "[[[[",   "{\"a\":",    "../",         "0",
+        "-1",    "null",   "\"\"",       "]]]]",        "\\u0000"};
     const int changes = 1 + static_cast<int>(rng() % 4);
     for (int i = 0; i < changes; ++i) {
         const size_t at = s.empty() ? 0 : rng() % s.size();

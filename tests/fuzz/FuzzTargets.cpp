@@ -146,8 +146,9 @@ void dataFile(const uint8_t* data, size_t size) {
         std::string err;
         auto v = engine::parseJson(text, &err);
         const engine::Value* type = v ? v->find("type") : nullptr;
-        const engine::TypeInfo* t =
-            type && type->isString() ? engine::Registry::instance().find(type->asString()) : nullptr;
+        const engine::TypeInfo* t = type && type->isString()
+                                        ? engine::Registry::instance().find(type->asString())
+                                        : nullptr;
         if (!t || !t->isAsset) {
             for (const engine::TypeInfo* any : engine::Registry::instance().all())
                 if (any->isAsset) t = any;

@@ -20,11 +20,14 @@ json creds(const std::string& name, const std::string& password = "range-day-pw"
 
 json writes(std::initializer_list<std::tuple<const char*, json, std::int64_t>> vars) {
     json v = json::object();
-    for (auto& [name, value, at] : vars) v[name] = json{{"value", value}, {"written_at", at}};
+    for (auto& [name, value, at] : vars)
+        v[name] = json{{"value", value}, {"written_at", at}};
     return json{{"variables", v}};
 }
 
-std::string errorOf(const Reply& r) { return r.body.value("error", std::string()); }
+std::string errorOf(const Reply& r) {
+    return r.body.value("error", std::string());
+}
 
 TEST_P(ApiTest, AccountsSignInAndOut) {
     EXPECT_EQ(h.call("GET", "/v1/health").body, json({{"ok", true}}));
@@ -78,8 +81,10 @@ TEST_P(ApiTest, AccountFieldsAreChecked) {
         for (const char* path : {"/v1/accounts", "/v1/sessions"}) {
             Reply r = h.call("POST", path, c.body);
             // Signing in does not check a name's form: a wrong one is just not found.
-            if (std::string(path) == "/v1/sessions" && c.names.rfind("name must be", 0) == 0) continue;
-            if (std::string(path) == "/v1/sessions" && c.names.rfind("password must be", 0) == 0) continue;
+            if (std::string(path) == "/v1/sessions" && c.names.rfind("name must be", 0) == 0)
+                continue;
+            if (std::string(path) == "/v1/sessions" && c.names.rfind("password must be", 0) == 0)
+                continue;
             EXPECT_EQ(r.status, 400) << path << " " << c.body;
             EXPECT_NE(errorOf(r).find(c.names), std::string::npos)
                 << path << " " << c.body << " answered " << r.body.dump();
@@ -101,8 +106,8 @@ TEST_P(ApiTest, EveryPlayerEndpointNeedsALiveSession) {
         {"GET", "/v1/leaderboards/highScore/rank"},
     };
     for (auto [method, path] : endpoints) {
-        for (const std::string& token : {std::string(), std::string("made-up"), ended,
-                                         std::string(64, 'a')}) {
+        for (const std::string& token :
+             {std::string(), std::string("made-up"), ended, std::string(64, 'a')}) {
             Reply r = h.call(method, path, R"({"score": 1, "variables": {}})", token);
             EXPECT_EQ(r.status, 401) << method << " " << path << " token '" << token << "'";
             EXPECT_NE(errorOf(r).find("Authorization"), std::string::npos) << r.body.dump();
@@ -122,10 +127,12 @@ TEST_P(ApiTest, RecordKeepsTheNewerWriteOfEachVariable) {
     EXPECT_EQ(fresh.body["variables"]["FireRate"]["value"], 0.0);
 
     // Two machines of one player: the laptop wrote later than the phone for Cases, earlier for XP.
-    Reply phone = h.call("PUT", "/v1/record",
-                         writes({{"Cases", 40, 2000}, {"XP", 12.5, 3000}, {"Colt1911", 1, 2000}}), token);
+    Reply phone =
+        h.call("PUT", "/v1/record",
+               writes({{"Cases", 40, 2000}, {"XP", 12.5, 3000}, {"Colt1911", 1, 2000}}), token);
     ASSERT_EQ(phone.status, 200) << phone.body.dump();
-    Reply laptop = h.call("PUT", "/v1/record", writes({{"Cases", 55, 2500}, {"XP", 3.25, 2999}}), token);
+    Reply laptop =
+        h.call("PUT", "/v1/record", writes({{"Cases", 55, 2500}, {"XP", 3.25, 2999}}), token);
     ASSERT_EQ(laptop.status, 200);
     const json& merged = laptop.body["variables"];
     EXPECT_EQ(merged["Cases"], json({{"value", 55}, {"written_at", 2500}}));
@@ -135,18 +142,22 @@ TEST_P(ApiTest, RecordKeepsTheNewerWriteOfEachVariable) {
 
     // A write as old as the stored one keeps the stored value; an empty write changes nothing.
     h.call("PUT", "/v1/record", writes({{"Cases", 1, 2500}}), token);
-    EXPECT_EQ(h.call("PUT", "/v1/record", json{{"variables", json::object()}}, token).body, laptop.body);
+    EXPECT_EQ(h.call("PUT", "/v1/record", json{{"variables", json::object()}}, token).body,
+              laptop.body);
     EXPECT_EQ(h.call("GET", "/v1/record", "", token).body, laptop.body);
 
     // Integers accepted for a real; large and negative values kept exactly.
     Reply edge = h.call("PUT", "/v1/record",
-                        writes({{"AimAbility", 2, 1}, {"SkillPoints", 2147483647, 1},
-                                {"GameStarts", -3, 1}, {"PlayerSpread", 0.03f, 1}}),
+                        writes({{"AimAbility", 2, 1},
+                                {"SkillPoints", 2147483647, 1},
+                                {"GameStarts", -3, 1},
+                                {"PlayerSpread", 0.03f, 1}}),
                         token);
     EXPECT_EQ(edge.body["variables"]["AimAbility"]["value"], 2.0);
     EXPECT_EQ(edge.body["variables"]["SkillPoints"]["value"], 2147483647);
     EXPECT_EQ(edge.body["variables"]["GameStarts"]["value"], -3);
-    EXPECT_EQ(edge.body["variables"]["PlayerSpread"]["value"].get<double>(), static_cast<double>(0.03f));
+    EXPECT_EQ(edge.body["variables"]["PlayerSpread"]["value"].get<double>(),
+              static_cast<double>(0.03f));
 
     // One player's record is the player's own.
     EXPECT_EQ(h.call("GET", "/v1/record", "", other).body["variables"]["Cases"]["value"], 0);
@@ -169,7 +180,8 @@ TEST_P(ApiTest, RecordWritesAreCheckedWhole) {
         {R"({"variables": {"Cases": {"value": 1.5, "written_at": 1}}})", "variables.Cases.value"},
         {R"({"variables": {"Cases": {"value": "1", "written_at": 1}}})", "variables.Cases.value"},
         {R"({"variables": {"Cases": {"value": true, "written_at": 1}}})", "variables.Cases.value"},
-        {R"({"variables": {"Cases": {"value": 4294967296, "written_at": 1}}})", "variables.Cases.value"},
+        {R"({"variables": {"Cases": {"value": 4294967296, "written_at": 1}}})",
+         "variables.Cases.value"},
         {R"({"variables": {"XP": {"value": "fast", "written_at": 1}}})", "variables.XP.value"},
         {R"({"variables": {"XP": {"value": 1e300, "written_at": 1}}})", "variables.XP.value"},
         {R"({"variables": {"XP": {"value": 1, "written_at": -1}}})", "variables.XP.written_at"},
@@ -182,19 +194,23 @@ TEST_P(ApiTest, RecordWritesAreCheckedWhole) {
     for (const Case& c : cases) {
         Reply r = h.call("PUT", "/v1/record", c.body, token);
         EXPECT_EQ(r.status, 400) << c.body;
-        EXPECT_NE(errorOf(r).find(c.names), std::string::npos) << c.body << " answered " << r.body.dump();
+        EXPECT_NE(errorOf(r).find(c.names), std::string::npos)
+            << c.body << " answered " << r.body.dump();
     }
     json record = h.call("GET", "/v1/record", "", token).body["variables"];
-    for (auto& [name, entry] : record.items()) EXPECT_EQ(entry["written_at"], 0) << name;
+    for (auto& [name, entry] : record.items())
+        EXPECT_EQ(entry["written_at"], 0) << name;
 }
 
 TEST_P(ApiTest, BoardsKeepEachPlayersBestAndRankIt) {
     const std::string challenge = "/v1/leaderboards/CgkIrangeday_ch1";
     const std::string high = "/v1/leaderboards/highScore";
-    std::string ann = h.signUp("Ann"), bob = h.signUp("Bob"), cat = h.signUp("Cat"), dan = h.signUp("Dan");
+    std::string ann = h.signUp("Ann"), bob = h.signUp("Bob"), cat = h.signUp("Cat"),
+                dan = h.signUp("Dan");
 
     EXPECT_EQ(h.call("GET", challenge + "/rank", "", ann).status, 404);
-    EXPECT_EQ(h.call("GET", challenge + "/top?n=10", "", ann).body, json({{"scores", json::array()}}));
+    EXPECT_EQ(h.call("GET", challenge + "/top?n=10", "", ann).body,
+              json({{"scores", json::array()}}));
 
     auto submit = [&](const std::string& board, const std::string& token, std::int64_t score) {
         return h.call("POST", board + "/scores", json{{"score", score}}, token);
@@ -220,8 +236,10 @@ TEST_P(ApiTest, BoardsKeepEachPlayersBestAndRankIt) {
 
     // Dan climbs past everyone; the others move down.
     h.nowMs += 10;
-    EXPECT_EQ(submit(challenge, dan, 9'000'000'000).body, json({{"best", 9'000'000'000}, {"rank", 1}}));
-    EXPECT_EQ(h.call("GET", challenge + "/rank", "", cat).body, json({{"score", 120}, {"rank", 3}}));
+    EXPECT_EQ(submit(challenge, dan, 9'000'000'000).body,
+              json({{"best", 9'000'000'000}, {"rank", 1}}));
+    EXPECT_EQ(h.call("GET", challenge + "/rank", "", cat).body,
+              json({{"score", 120}, {"rank", 3}}));
 
     // The boards are separate.
     EXPECT_EQ(h.call("GET", high + "/rank", "", dan).status, 404);
@@ -230,7 +248,8 @@ TEST_P(ApiTest, BoardsKeepEachPlayersBestAndRankIt) {
     // The ends of the 64-bit range.
     EXPECT_EQ(submit(high, ann, INT64_MIN).body, json({{"best", INT64_MIN}, {"rank", 2}}));
     EXPECT_EQ(submit(high, bob, INT64_MAX).body, json({{"best", INT64_MAX}, {"rank", 1}}));
-    EXPECT_EQ(h.call("GET", high + "/rank", "", ann).body, json({{"score", INT64_MIN}, {"rank", 3}}));
+    EXPECT_EQ(h.call("GET", high + "/rank", "", ann).body,
+              json({{"score", INT64_MIN}, {"rank", 3}}));
 }
 
 TEST_P(ApiTest, BoardRequestsAreChecked) {
@@ -251,7 +270,8 @@ TEST_P(ApiTest, BoardRequestsAreChecked) {
         {"GET", board + "/top?n=101", "", 400, "n must be"},
         {"GET", board + "/top?n=ten", "", 400, "n must be"},
         {"GET", board + "/top?n=-1", "", 400, "n must be"},
-        {"POST", "/v1/leaderboards/CgkIsomeother_b1/scores", R"({"score": 1})", 404, "CgkIsomeother_b1"},
+        {"POST", "/v1/leaderboards/CgkIsomeother_b1/scores", R"({"score": 1})", 404,
+         "CgkIsomeother_b1"},
         {"GET", "/v1/leaderboards/highscore/top?n=10", "", 404, "board"},
         {"GET", "/v1/leaderboards/x%27%3B--/rank", "", 404, "board"},
         {"GET", "/v1/nothing", "", 404, "/v1/nothing"},
@@ -292,7 +312,8 @@ TEST_P(RateLimitTest, AddressAndSessionLimitsRefuseThenRefill) {
     config.tokenBurst = 3;
     ServiceHarness h(GetParam(), config);  // the harness's own health check takes one
     std::string token = h.signUp("Kim");   // two more: sign-up and sign-in
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(h.call("GET", "/v1/record", "", token).status, 200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(h.call("GET", "/v1/record", "", token).status, 200);
     Reply limited = h.call("GET", "/v1/record", "", token);
     EXPECT_EQ(limited.status, 429);
     EXPECT_NE(errorOf(limited).find("session"), std::string::npos);
@@ -300,7 +321,8 @@ TEST_P(RateLimitTest, AddressAndSessionLimitsRefuseThenRefill) {
     EXPECT_EQ(h.call("GET", "/v1/record", "", token).status, 200);
 
     // The address's bucket runs dry too: every request so far took from it, the refused one too.
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(h.call("GET", "/v1/health").status, 200);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(h.call("GET", "/v1/health").status, 200);
     Reply byAddress = h.call("GET", "/v1/health");
     EXPECT_EQ(byAddress.status, 429);
     EXPECT_NE(errorOf(byAddress).find("address"), std::string::npos);
@@ -308,7 +330,8 @@ TEST_P(RateLimitTest, AddressAndSessionLimitsRefuseThenRefill) {
     EXPECT_EQ(h.call("GET", "/v1/health").status, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RateLimitTest, ::testing::Values(Backend::sqlite, Backend::postgres),
+INSTANTIATE_TEST_SUITE_P(Stores, RateLimitTest,
+                         ::testing::Values(Backend::sqlite, Backend::postgres),
                          [](const auto& info) { return backendName(info.param); });
 
 }  // namespace

@@ -54,12 +54,12 @@ TEST(ClientTest, SpeaksTheWholeApi) {
     auto [got, record] = await<client::Record>([&](auto cb) { c.readRecord(token, cb); });
     EXPECT_EQ(record["Cases"].writtenAt, 100);
 
-    auto [sent, standing] = await<client::Standing>(
-        [&](auto cb) { c.submitScore(token, "highScore", 31, cb); });
+    auto [sent, standing] =
+        await<client::Standing>([&](auto cb) { c.submitScore(token, "highScore", 31, cb); });
     EXPECT_EQ(standing.best, 31);
     EXPECT_EQ(standing.rank, 1);
-    auto [listed, rows] = await<std::vector<client::BoardRow>>(
-        [&](auto cb) { c.top(token, "highScore", 10, cb); });
+    auto [listed, rows] =
+        await<std::vector<client::BoardRow>>([&](auto cb) { c.top(token, "highScore", 10, cb); });
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].player, "Mona");
     auto [ranked, mine] = await<std::optional<client::Standing>>(

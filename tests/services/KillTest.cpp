@@ -49,7 +49,8 @@ TEST_P(KillTest, AcknowledgedWritesSurviveSigkill) {
     auto server = serverOn(db);
     {
         auto c = clientOf(server->port());
-        for (int p = 0; p < kPlayers; ++p) tokens.push_back(tokenFor(*c, "writer" + std::to_string(p)));
+        for (int p = 0; p < kPlayers; ++p)
+            tokens.push_back(tokenFor(*c, "writer" + std::to_string(p)));
     }
 
     // Each player writes 1, 2, 3, ... to its record and its best score, one request at a time,
@@ -75,9 +76,11 @@ TEST_P(KillTest, AcknowledgedWritesSurviveSigkill) {
             }
         });
     }
-    while (acks < kAcksBeforeKill && lastRecord[0] < 5000) std::this_thread::yield();
+    while (acks < kAcksBeforeKill && lastRecord[0] < 5000)
+        std::this_thread::yield();
     server->kill9();
-    for (auto& w : writers) w.join();
+    for (auto& w : writers)
+        w.join();
     ASSERT_GE(acks.load(), kAcksBeforeKill);
 
     server = serverOn(db);

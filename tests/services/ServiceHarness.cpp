@@ -15,8 +15,9 @@ std::string clusterUrl(std::string* why) {
     std::string dir;
     if (!in || !std::getline(in, dir) || dir.empty()) {
         if (why) {
-            *why = std::string("no test PostgreSQL cluster: ctest starts one (services_pg_start); "
-                               "by hand: services/scripts/pg-cluster start ") +
+            *why = std::string(
+                       "no test PostgreSQL cluster: ctest starts one (services_pg_start); "
+                       "by hand: services/scripts/pg-cluster start ") +
                    RD_PG_STATE;
         }
         return {};
@@ -26,7 +27,8 @@ std::string clusterUrl(std::string* why) {
 
 TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
     if (backend == Backend::sqlite) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rd-services.XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rd-services.XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         location_ = pattern;
         return;
@@ -50,8 +52,8 @@ TestDatabase::~TestDatabase() {
             std::filesystem::remove_all(location_);
         } else {
             auto admin = openPostgres(clusterUrl(), 1);
-            admin->transaction(true,
-                               [&](Connection& c) { c.exec("DROP SCHEMA " + schema_ + " CASCADE"); });
+            admin->transaction(
+                true, [&](Connection& c) { c.exec("DROP SCHEMA " + schema_ + " CASCADE"); });
         }
     } catch (const std::exception& e) {
         ADD_FAILURE() << "cleaning up the test database: " << e.what();
@@ -59,7 +61,8 @@ TestDatabase::~TestDatabase() {
 }
 
 std::unique_ptr<Database> TestDatabase::open(int connections) const {
-    if (backend_ == Backend::sqlite) return openSqlite(location_ + "/services.sqlite3", connections);
+    if (backend_ == Backend::sqlite)
+        return openSqlite(location_ + "/services.sqlite3", connections);
     return openPostgres(location_, connections);
 }
 
@@ -76,7 +79,8 @@ ServiceHarness::ServiceHarness(Backend backend, ApiConfig config) : db_(backend)
     client_->set_connection_timeout(5, 0);
     client_->set_read_timeout(10, 0);
     // Answered once the server loop runs, so stopping it later cannot race its start.
-    if (call("GET", "/v1/health").status != 200) throw std::runtime_error("the test server is not healthy");
+    if (call("GET", "/v1/health").status != 200)
+        throw std::runtime_error("the test server is not healthy");
 }
 
 ServiceHarness::~ServiceHarness() {
@@ -106,9 +110,11 @@ Reply ServiceHarness::call(const std::string& method, const std::string& path, c
 std::string ServiceHarness::signUp(const std::string& name, const std::string& password) {
     nlohmann::json creds{{"name", name}, {"password", password}};
     Reply made = call("POST", "/v1/accounts", creds);
-    if (made.status != 201) throw std::runtime_error("sign-up of " + name + " answered " + made.body.dump());
+    if (made.status != 201)
+        throw std::runtime_error("sign-up of " + name + " answered " + made.body.dump());
     Reply session = call("POST", "/v1/sessions", creds);
-    if (session.status != 200) throw std::runtime_error("sign-in of " + name + " answered " + session.body.dump());
+    if (session.status != 200)
+        throw std::runtime_error("sign-in of " + name + " answered " + session.body.dump());
     return session.body["token"].get<std::string>();
 }
 

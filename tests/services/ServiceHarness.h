@@ -20,7 +20,9 @@ namespace services::test {
 
 enum class Backend { sqlite, postgres };
 
-inline std::string backendName(Backend b) { return b == Backend::sqlite ? "SQLite" : "PostgreSQL"; }
+inline std::string backendName(Backend b) {
+    return b == Backend::sqlite ? "SQLite" : "PostgreSQL";
+}
 
 // The URL of the throwaway PostgreSQL cluster ctest started for these tests (empty when there
 // is none, with `why` saying so).

@@ -35,15 +35,16 @@ protected:
     static void expectRanks(Store& s, const std::string& board,
                             const std::map<std::int64_t, std::int64_t>& bests) {
         for (auto [player, best] : bests) {
-            std::int64_t above = std::count_if(bests.begin(), bests.end(),
-                                               [&](auto& e) { return e.second > best; });
+            std::int64_t above =
+                std::count_if(bests.begin(), bests.end(), [&](auto& e) { return e.second > best; });
             auto standing = s.standing(board, player);
             ASSERT_TRUE(standing);
             ASSERT_EQ(standing->best, best);
             ASSERT_EQ(standing->rank, above + 1) << "player " << player << " best " << best;
         }
         std::vector<std::int64_t> sorted;
-        for (auto& e : bests) sorted.push_back(e.second);
+        for (auto& e : bests)
+            sorted.push_back(e.second);
         std::sort(sorted.rbegin(), sorted.rend());
         auto top = s.top(board, 100);
         ASSERT_EQ(top.size(), std::min<std::size_t>(100, sorted.size()));
@@ -65,8 +66,8 @@ TEST_P(StoreTest, RanksMatchCountingForEveryKindOfScore) {
         [&] { return static_cast<std::int64_t>(rng() % 40); },
         [&] { return static_cast<std::int64_t>(rng()); },
         [&] {
-            static const std::int64_t edges[] = {0, -1, 255, 256, 65535, 65536, -256, -257,
-                                                 INT64_MAX, INT64_MIN, INT64_MAX - 255};
+            static const std::int64_t edges[] = {
+                0, -1, 255, 256, 65535, 65536, -256, -257, INT64_MAX, INT64_MIN, INT64_MAX - 255};
             std::int64_t e = edges[rng() % std::size(edges)];
             std::int64_t step = static_cast<std::int64_t>(rng() % 3) - 1;
             if ((e == INT64_MAX && step > 0) || (e == INT64_MIN && step < 0)) step = 0;
@@ -107,7 +108,8 @@ TEST_P(StoreTest, ConcurrentSubmitsKeepTheCountsRight) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     std::map<std::int64_t, std::int64_t> bests;
     for (auto& s : sent) {
         for (std::size_t i = 0; i < s.size(); i += 2) {

@@ -215,8 +215,9 @@ TEST(AnimatorControllerFile, TextThatIsNotAControllerIsRefused) {
     for (int i = 0; i < 1001; ++i)
         manyEvents += std::string(i ? "," : "") + R"({"time": 0.5, "function": "f"})";
     const std::string built[][2] = {
-        {R"({"states": )" + deep, "hands.json: not valid JSON: arrays and objects nest deeper "
-                                  "than 256 levels at line 1, column 267"},
+        {R"({"states": )" + deep,
+         "hands.json: not valid JSON: arrays and objects nest deeper "
+         "than 256 levels at line 1, column 267"},
         {R"({"states": [{"name": "A", "clip": {"name": "a", "length": 1, "events": [)" +
              manyEvents + "]}}]}",
          "hands.json: states[0].clip.events: holds 1001 entries, more than the 1000 a controller "

@@ -16,7 +16,9 @@ constexpr PrefKeyFamily<int32_t> kOwned{"Owned", ""};
 constexpr PrefKeyFamily<float> kRate{"ScoreLevel", ""};
 
 template <class K, class V>
-concept Settable = requires(PreferenceStore& s, const K& k, const V& v) { s.set(k, v); };
+concept Settable = requires(PreferenceStore& s, const K& k, const V& v) {
+    s.set(k, v);
+};
 
 // A wrong type is a build error, not a value quietly stored as another type.
 static_assert(Settable<PrefKey<int32_t>, int>);

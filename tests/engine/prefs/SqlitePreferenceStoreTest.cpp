@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -159,7 +159,8 @@ public:
             }
             filler.close();
             std::ofstream last(mounted_ / "filler-bytes", std::ios::binary);
-            while (last.put('x')) last.flush();
+            while (last.put('x'))
+                last.flush();
             return true;
         }
         make();
@@ -257,8 +258,8 @@ struct StoreCase {
     // Puts the file in the state; answers false when this machine cannot make it.
     bool (*make)(SqlitePreferenceFile& test);
     Outcome outcome;
-    const char* why;        // part of the warning that says what is wrong
-    int keptMin, keptMax;   // how many of the original keys the store must show
+    const char* why;       // part of the warning that says what is wrong
+    int keptMin, keptMax;  // how many of the original keys the store must show
     // Ends a passing trouble (frees the disk, makes the folder writable again).
     void (*restore)(SqlitePreferenceFile& test) = nullptr;
 };
@@ -415,16 +416,14 @@ const StoreCase kStoreCases[] = {
          }
          return t.mountReadOnly();
      },
-     Outcome::LeftAlone, "", 3, 3,
-     [](SqlitePreferenceFile& t) { t.makeWritable(); }},
+     Outcome::LeftAlone, "", 3, 3, [](SqlitePreferenceFile& t) { t.makeWritable(); }},
     {"FullDisk",
      [](SqlitePreferenceFile& t) {
          // A store killed with its log, so the start must write SQLite's index, on a disk with
          // no room left.
          return t.fillDiskUnder([&t] { t.makeKilledStore(30); });
      },
-     Outcome::LeftAlone, "", 0, 30,
-     [](SqlitePreferenceFile& t) { t.freeDisk(); }},
+     Outcome::LeftAlone, "", 0, 30, [](SqlitePreferenceFile& t) { t.freeDisk(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreferenceFileCase, ::testing::ValuesIn(kStoreCases),

@@ -28,16 +28,16 @@ std::string tempFile(const std::string& name) {
 
 TEST(Png, APictureComesBackWithItsTopRowFirst) {
     // 3 x 2, rows bottom-up as the renderer reads them: bottom red, top half-clear blue.
-    const std::vector<uint8_t> bottomUp = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                                           0,   0, 255, 128, 0, 0, 255, 128, 0, 0, 255, 128};
+    const std::vector<uint8_t> bottomUp = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                                           0,   0, 255, 128, 0,   0, 255, 128, 0,   0, 255, 128};
     std::string file = tempFile("small.png");
     ASSERT_EQ(engine::writePng(file, 3, 2, bottomUp), "");
     engine::PngPicture p;
     ASSERT_EQ(engine::readPng(file, &p), "");
     EXPECT_EQ(p.width, 3);
     EXPECT_EQ(p.height, 2);
-    const std::vector<uint8_t> topDown = {0,   0, 255, 128, 0, 0, 255, 128, 0, 0, 255, 128,
-                                          255, 0, 0,   255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const std::vector<uint8_t> topDown = {0,   0, 255, 128, 0,   0, 255, 128, 0,   0, 255, 128,
+                                          255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255};
     EXPECT_EQ(p.rgba, topDown);
 }
 

@@ -68,7 +68,8 @@ TEST(ChallengeSeries, ThreeDifferentStagesThenTheTotalThenTheMenu) {
         for (int stage = 1; stage <= 3; ++stage) {
             int index = nextStage(g, loaded.empty() ? -1 : loaded.back());
             loaded.push_back(index);
-            for (const std::string& l : takeLogLines(g, "RandomScene : ")) draws.push_back(l);
+            for (const std::string& l : takeLogLines(g, "RandomScene : "))
+                draws.push_back(l);
             EXPECT_EQ(g.prefs().getInt(pref::ActualLevel.name), stage);
             g.prefs().setFloat(pref::scoreLevel(stage), static_cast<float>(stage));
             g.prefs().setFloat(pref::ChallangeScore.name, 6.0f);
@@ -88,7 +89,8 @@ TEST(ChallengeSeries, ThreeDifferentStagesThenTheTotalThenTheMenu) {
             played.insert(n);
         }
         EXPECT_EQ(next, 3u);
-        EXPECT_EQ(generator(g)->played(), (std::vector<int>{loaded[0], loaded[1], loaded[2], 0, 0}));
+        EXPECT_EQ(generator(g)->played(),
+                  (std::vector<int>{loaded[0], loaded[1], loaded[2], 0, 0}));
         EXPECT_TRUE(showing(g, "UI/ChallangeResults"));
         EXPECT_EQ(g.component<engine::Text>("UI/ChallangeResults/Points")->text, "6.00");
         ASSERT_TRUE(g.tap("UI/ChallangeResults/Finish"));

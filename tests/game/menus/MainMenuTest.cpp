@@ -111,7 +111,8 @@ TEST(MainMenu, ShowsTheLevelTheExperienceAndTheCases) {
     g.prefs().setInt(pref::Cases.name, 47);
     g.frames(1);
     EXPECT_EQ(textOf(g, "Profile/Level"), "Level 3");
-    EXPECT_EQ(textOf(g, "Profile/Experience"), "XP 12 / 15") << "to the nearest point, halves to even";
+    EXPECT_EQ(textOf(g, "Profile/Experience"), "XP 12 / 15")
+        << "to the nearest point, halves to even";
     EXPECT_EQ(textOf(g, "Profile/Cases"), "47");
 }
 
@@ -127,8 +128,7 @@ TEST(OfflineResultsPanel, ListsTheBestResultOfEachOfTheNineStages) {
     const char* expected[] = {"0.00", "2.50", "0.00", "0.00", "0.00",
                               "0.00", "0.00", "0.00", "13.33"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(stageText(g, i + 1), expected[i])
-            << "stage " << i + 1;
+        EXPECT_EQ(stageText(g, i + 1), expected[i]) << "stage " << i + 1;
     std::vector<std::string> keys = takeLogLines(g, "level ");
     ASSERT_EQ(keys.size(), 9u);
     EXPECT_EQ(keys[0], "level 1BestScore");

@@ -72,7 +72,8 @@ TEST(StageCarousel, ACarouselWithoutPanelsIsRefusedWhenItsSceneLoads) {
     ASSERT_TRUE(v) << perr;
     g.world().assets().remember("empty.json", std::make_shared<const engine::Value>(*v));
     std::string err = g.world().loadSceneFile("empty.json", "empty");
-    EXPECT_EQ(err, "empty.json: Carousel: sceneChanger: scenes: the carousel needs at least one panel");
+    EXPECT_EQ(err,
+              "empty.json: Carousel: sceneChanger: scenes: the carousel needs at least one panel");
 }
 
 TEST(StageButtons, EachStageButtonStoresItsStageAndOpensTheWeaponScreen) {

@@ -156,15 +156,15 @@ TEST(WeaponScreen, TheGunOnDisplayTurns) {
     engine::Vec3 before = model.forward();
     g.seconds(1);
     float speed = g.component<TurnTable>("Guns/Mlock 19/Model")->degreesPerSecond;
-    float turned = std::acos(engine::clampf(engine::dot(before, model.forward()), -1, 1)) *
-                   engine::kRadToDeg;
+    float turned =
+        std::acos(engine::clampf(engine::dot(before, model.forward()), -1, 1)) * engine::kRadToDeg;
     EXPECT_NEAR(turned, speed, 1.0f);
 }
 
 TEST(WeaponScreen, SignedInTheCloudRecordSaysWhichGunsAreOwned) {
     GameWorld g;
-    auto* online = g.world().addService(
-        engine::makeOnlineServices({.backend = "local"}, g.world().log()));
+    auto* online =
+        g.world().addService(engine::makeOnlineServices({.backend = "local"}, g.world().log()));
     ASSERT_TRUE(online->controls() && online->controls()->setSignedIn(true));
     ASSERT_TRUE(online->games().isSignedIn());
     // The ownership flags of the record, as the cloud save declares them.

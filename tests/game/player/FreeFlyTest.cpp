@@ -49,14 +49,16 @@ TEST_F(FreeFlyTest, KeysMoveAlongTheCamerasOwnAxesAndADiagonalIsNotNormalised) {
         // Turned a quarter to the right: forward is +x, right is -z.
         cam->transform().setPosition({0, 0, 0});
         cam->transform().setEulerAngles({0, 90, 0});
-        for (int k : c.keys) key(k, true);
+        for (int k : c.keys)
+            key(k, true);
         g.frames(1);
         engine::Vec3 expected = (cam->transform().forward() * c.direction.z +
                                  cam->transform().right() * c.direction.x) *
                                 static_cast<float>(10 * kDt);
         EXPECT_NEAR(at().x, expected.x, 1e-4);
         EXPECT_NEAR(at().z, expected.z, 1e-4);
-        for (int k : c.keys) key(k, false);
+        for (int k : c.keys)
+            key(k, false);
         g.frames(1);
     }
 }

@@ -75,8 +75,8 @@ TEST(AutodetectTest, TheCloudsCountAndTheStoredCountTogetherKeepTheLevel) {
         gametest::GameWorld g;
         auto* online = g.world().addService(engine::makeOnlineServices({}, g.world().log()));
         engine::CloudSave& cloud = online->cloud();
-        ASSERT_TRUE(cloud.declare({"GameStarts", "GameStarts", engine::CloudVariableType::Int,
-                                   int32_t{0}}));
+        ASSERT_TRUE(cloud.declare(
+            {"GameStarts", "GameStarts", engine::CloudVariableType::Int, int32_t{0}}));
         cloud.setInt("GameStarts", c.cloud);
         g.prefs().setInt("GameStartsNumber", c.stored);
         auto* device = g.world().service<engine::Device>();

@@ -26,9 +26,7 @@ protected:
         g.frames(1);
     }
     engine::GameObject* avatar(const std::string& name) { return g.object(kAvatars + name); }
-    ButtonPlacementManager* manager() {
-        return g.component<ButtonPlacementManager>("GameManager");
-    }
+    ButtonPlacementManager* manager() { return g.component<ButtonPlacementManager>("GameManager"); }
     void stage() {
         g.load("level 1");
         g.frames(2);
@@ -45,13 +43,11 @@ TEST_F(LayoutEditorTest, EveryControlGoesWhereItWasDroppedInTheEditorAndTheStage
         const char* key;
         const char* control;
     };
-    const Case cases[] = {{"FireRight", "RightFire", "FireButtonR"},
-                          {"ReloadRight", "RightReload", "ReloadButtonR"},
-                          {"FireLeft", "LeftFire", "FireButtonL"},
-                          {"ReloadLeft", "LeftReload", "ReloadButtonL"},
-                          {"Joystick", "Joystick", "RunJoystick"},
-                          {"AimLeft", "LeftAim", "LeftAim"},
-                          {"AimRight", "RightAim", "RightAim"}};
+    const Case cases[] = {
+        {"FireRight", "RightFire", "FireButtonR"}, {"ReloadRight", "RightReload", "ReloadButtonR"},
+        {"FireLeft", "LeftFire", "FireButtonL"},   {"ReloadLeft", "LeftReload", "ReloadButtonL"},
+        {"Joystick", "Joystick", "RunJoystick"},   {"AimLeft", "LeftAim", "LeftAim"},
+        {"AimRight", "RightAim", "RightAim"}};
     openEditor();
     g.prefs().setInt("RightAimButtEnable", 2);
     std::vector<engine::Vec2> drops;
@@ -175,7 +171,8 @@ TEST_F(LayoutEditorTest, HideAndShowButtonsDimTheAvatarSwapTheirButtonsAndStore)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(g.component<engine::Image>(kAvatars + c.avatar)->color.a, 0.3f);
     stage();
-    for (const Case& c : cases) EXPECT_FALSE(control(c.control)->activeSelf()) << c.control;
+    for (const Case& c : cases)
+        EXPECT_FALSE(control(c.control)->activeSelf()) << c.control;
 
     g.load("ButtonPlacementSettings");
     g.frames(1);
@@ -188,7 +185,8 @@ TEST_F(LayoutEditorTest, HideAndShowButtonsDimTheAvatarSwapTheirButtonsAndStore)
         EXPECT_FALSE(g.object(a + "/Enable")->activeSelf());
     }
     stage();
-    for (const Case& c : cases) EXPECT_TRUE(control(c.control)->activeSelf()) << c.control;
+    for (const Case& c : cases)
+        EXPECT_TRUE(control(c.control)->activeSelf()) << c.control;
 }
 
 // Never set, the stage shows the right fire and reload buttons and hides the right aim button;

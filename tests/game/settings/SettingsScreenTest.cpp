@@ -134,9 +134,8 @@ TEST_F(SettingsScreenTest, TabsShowOneSectionAtATime) {
         const char* tab;
         const char* shown;
     };
-    const Case cases[] = {{"ControllsTab", "Controlls"},
-                          {"GraphicsTab", "Graphics"},
-                          {"SoundTab", "Sound"}};
+    const Case cases[] = {
+        {"ControllsTab", "Controlls"}, {"GraphicsTab", "Graphics"}, {"SoundTab", "Sound"}};
     openOptions();
     EXPECT_TRUE(g.object("Settings/ButtonsPanel/Sound")->activeSelf()) << "sound comes first";
     for (const Case& c : cases) {
@@ -276,7 +275,8 @@ TEST_F(InStageOptionsTest, AutomaticSightsHideBothAimButtonsAndBringBackWhatTheL
     const Case cases[] = {{0, false}, {1, false}, {2, true}};
     const std::string toggle = "UI/OptionPanel/ButtonsPanel/Controlls/AutoSights";
     for (const Case& c : cases) {
-        start([&](engine::PreferenceStore& p) { p.setInt("RightAimButtEnable", c.rightAimEnable); });
+        start(
+            [&](engine::PreferenceStore& p) { p.setInt("RightAimButtEnable", c.rightAimEnable); });
         openPanel();
         g.tap("UI/OptionPanel/Tabs/ControllsTab");
         ASSERT_TRUE(g.tap(toggle));

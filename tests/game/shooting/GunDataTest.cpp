@@ -45,8 +45,8 @@ TEST(GunData, MagazinesThatHoldNoRoundsAreRefused) {
         {R"("hitForce": 1e30)", "GunObject.hitForce: expected a value from 0 to 10000"},
     };
     engine::log().setEcho(false);
-    auto dir = std::filesystem::temp_directory_path() /
-               ("rd_gun_data_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("rd_gun_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "data" / "guns");
     for (const Case& c : cases) {
         std::ofstream(dir / "data" / "guns" / "Bad.json")
