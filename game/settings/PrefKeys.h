@@ -85,6 +85,13 @@ inline constexpr IntKey MouseAimToggle{"MouseAimToggle"};
 // The centre dot where a shot from the hip goes: 0 never set or 2 shown, 1 hidden.
 inline constexpr IntKey CentreDot{"CentreDot"};
 
+// Seeing and hearing. The first run writes none of these.
+// Short texts near the clock for the sounds a player acts on: 0 never set or 1 off, 2 on.
+inline constexpr IntKey Captions{"Captions"};
+// The size of the HUD's texts and indicators (not the touch controls), from 0.75 to 1.5;
+// 0 never set reads as 1.
+inline constexpr FloatKey HudScale{"HudScale"};
+
 // The names the keys built from parts had before they were typed; code not yet moved to the
 // typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.
 inline std::string owned(const std::string& gun) {

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/settings/ComfortOptions.h"
 #include "game/settings/SettingsManager.h"
 
 void Reset::registerType(engine::TypeBuilder<Reset>& t) {
@@ -18,6 +19,7 @@ void Reset::ResetPrefs() {
     CancelReset();
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+    if (auto* comfort = gameObject().getComponent<ComfortOptions>()) comfort->ShowStoredValues();
 }
 
 void Reset::AskReset() {

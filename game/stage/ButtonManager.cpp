@@ -8,6 +8,7 @@
 #include "game/common/Lookup.h"
 #include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/HudCues.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SkillSpending.h"
@@ -52,7 +53,13 @@ void ButtonManager::FireButton() {
     GameManager* gm = GameManager::of(world());
     if (!gm) return;
     Gun* gun = componentOf<Gun>(world().findNamed(gm->GetActiveGun()));
-    if (!gun || gun->ammoInMag < 1) return;
+    if (!gun) return;
+    if (gun->ammoInMag < 1) {
+        // The trigger clicks on an empty chamber once the gun is armed.
+        if (gun->started)
+            if (HudCues* cues = HudCues::of(world())) cues->Caption("EMPTY");
+        return;
+    }
     if (gun->canShoot && gun->started) fire = true;
 }
 

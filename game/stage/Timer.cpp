@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/HudCues.h"
 #include "game/stage/ShotTimer.h"
 
 void Timer::registerType(engine::TypeBuilder<Timer>& t) {
@@ -42,6 +43,7 @@ engine::Routine Timer::Starter() {
         if (beep) beep->Play();
         beeped = true;
         if (ShotTimer* shots = ShotTimer::of(world())) shots->Beep();
+        if (HudCues* cues = HudCues::of(world())) cues->Caption("BEEP");
     }
     if (gameManager) {
         std::string name = gameManager->GetActiveGun();
