@@ -7,6 +7,7 @@
 #include "game/common/Lookup.h"
 #include "game/settings/ComfortOptions.h"
 #include "game/settings/SettingsManager.h"
+#include "game/settings/TargetPaletteSetting.h"
 
 void Reset::registerType(engine::TypeBuilder<Reset>& t) {
     t.op("ResetPrefs", &Reset::ResetPrefs);
@@ -20,6 +21,9 @@ void Reset::ResetPrefs() {
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
     if (auto* comfort = gameObject().getComponent<ComfortOptions>()) comfort->ShowStoredValues();
+    // The targets take the standard colours again at once, as the store now says.
+    if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())
+        palette->ShowStoredValue();
 }
 
 void Reset::AskReset() {
