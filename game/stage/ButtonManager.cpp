@@ -6,13 +6,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "game/common/Lookup.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/HudCues.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SkillSpending.h"
 #include "game/stage/StageEnd.h"
+#include "game/stage/StageGun.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -52,15 +52,15 @@ void ButtonManager::registerType(engine::TypeBuilder<ButtonManager>& t) {
 void ButtonManager::FireButton() {
     GameManager* gm = GameManager::of(world());
     if (!gm) return;
-    Gun* gun = componentOf<Gun>(world().findNamed(gm->GetActiveGun()));
+    StageGun* gun = componentOf<StageGun>(world().findNamed(gm->GetActiveGun()));
     if (!gun) return;
-    if (gun->ammoInMag < 1) {
+    if (gun->roundsInMagazine() < 1) {
         // The trigger clicks on an empty chamber once the gun is armed.
-        if (gun->started)
+        if (gun->armed())
             if (HudCues* cues = HudCues::of(world())) cues->Caption("EMPTY");
         return;
     }
-    if (gun->canShoot && gun->started) fire = true;
+    if (gun->readyToShoot() && gun->armed()) fire = true;
 }
 
 void ButtonManager::ReloadButton() {
