@@ -187,11 +187,10 @@ void Gun::Shoot() {
             }
         }
     }
-    if (ShotTimer* timed = ShotTimer::of(world()))
-        if (GameObject* struck = targetHit ? targetHit->object() : nullptr)
-            timed->RecordShot(struck, struck->getComponent<TargetValues>() != nullptr);
-        else
-            timed->RecordShot(nullptr, false);
+    if (ShotTimer* timed = ShotTimer::of(world())) {
+        GameObject* struck = targetHit ? targetHit->object() : nullptr;
+        timed->RecordShot(struck, struck && struck->getComponent<TargetValues>());
+    }
     if (gameManager && gameManager->debugMode) {
         float dist = targetHit ? targetHit->distance : 0.0f;
         engine::debugLines(world()).add(world(), origin, origin + d * dist, {1, 0, 0, 1}, 3.0,
