@@ -30,4 +30,8 @@ public:
 private:
     void readTouches();
     void applyLook();
+
+    // A left-handed layout has the joystick on the right: the look finger then takes the
+    // left half, the side the joystick has left free.
+    bool lookOnLeft_ = false;
 };
