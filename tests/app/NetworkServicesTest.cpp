@@ -122,6 +122,90 @@ TEST_F(NetworkServicesTest, ChallengeTotalsOfThreePlayersRankOnTheBoard) {
                          R"({"player":"Bob","rank":3,"score":150}]})");
 }
 
+// The menu's account panel and the leaderboard screen, as a player reaches them: taps on the
+// fields, typed text, the panel's buttons, and the server's boards on the screen.
+TEST_F(NetworkServicesTest, TheMenuSignsUpWithTypedTextAndShowsTheServersBoards) {
+    auto dir = freshDataDir("net_menu");
+    std::vector<std::string> c;
+    auto add = [&c](std::string line) {
+        c.push_back(std::move(line));
+        return c.size() - 1;
+    };
+    auto object = [&](const std::string& path) {
+        return add(R"({"cmd":"object","path":")" + path + R"("})");
+    };
+    auto tap = [&](const std::string& path) {
+        return add(R"({"cmd":"tap","path":")" + path + R"("})");
+    };
+    auto type = [&](const std::string& text) {
+        return add(R"({"cmd":"type","text":")" + text + R"("})");
+    };
+    const std::string box = "AccountPanel/Panel/Box/";
+    auto answered = [&] {
+        add(kSettle);
+        add(kFrame);
+    };
+
+    add(R"({"cmd":"frames","n":120})");
+    size_t openButton = object("AccountPanel/Open");
+    tap("AccountPanel/Open");
+    size_t panel = object("AccountPanel/Panel");
+    // Too short a password is refused here, with the reason.
+    tap(box + "Name");
+    type("Eve");
+    tap(box + "Password");
+    type("short");
+    tap(box + "CreateAccount");
+    size_t tooShort = object(box + "Status");
+    tap(box + "Password");
+    type("range-day-pw");
+    size_t typedPassword = object(box + "Password");
+    size_t stars = object(box + "Password/Text");
+    tap(box + "CreateAccount");
+    size_t creating = object(box + "Status");
+    answered();
+    answered();
+    size_t signedIn = object(box + "Status");
+    size_t wiped = object(box + "Password");
+    tap(box + "Close");
+    add(R"({"cmd":"leaderboard","op":"report","board":")" + kChallenge + R"(","score":120})");
+    answered();
+    tap("MenuButtons/LeaderBoard");
+    answered();
+    add(kFrame);
+    size_t title = object("LeaderboardScreen/Board 1/Name");
+    size_t row = object("LeaderboardScreen/Board 1/Row 1");
+    size_t rank = object("LeaderboardScreen/Board 1/OwnRank");
+    size_t other = object("LeaderboardScreen/Board 2/OwnRank");
+    tap("LeaderboardScreen/Close");
+    tap("AccountPanel/Open");
+    tap(box + "SignOut");
+    size_t signedOut = object(box + "Status");
+
+    DriverRun run = play(dir, c);
+    ASSERT_EQ(run.answers.size(), c.size() + 1) << run.stderrText;
+    EXPECT_TRUE(field(run[openButton], "active").asBool())
+        << "the networked services show the account button";
+    EXPECT_TRUE(field(run[panel], "active").asBool());
+    EXPECT_EQ(field(run[tooShort], "text").asString(), "A password has at least 8 characters.");
+    const Value& password = field(run[typedPassword], "input");
+    EXPECT_EQ(field(password, "length").asInt(), 12);
+    EXPECT_EQ(password.find("value"), nullptr);
+    EXPECT_EQ(field(run[stars], "text").asString(), "************|");
+    EXPECT_EQ(field(run[creating], "text").asString(), "Creating the account...");
+    EXPECT_EQ(field(run[signedIn], "text").asString(), "Signed in as Eve.");
+    EXPECT_EQ(field(field(run[wiped], "input"), "length").asInt(), 0) << "the password is wiped";
+    EXPECT_EQ(field(run[title], "text").asString(), "World challenge score");
+    EXPECT_EQ(field(run[row], "text").asString(), "1.  Eve   120");
+    EXPECT_EQ(field(run[rank], "text").asString(), "Your rank: 1   (120)");
+    EXPECT_EQ(field(run[other], "text").asString(), "No scores yet");
+    EXPECT_EQ(field(run[signedOut], "text").asString(),
+              "Signed out. Progress stays on this device.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "services-session.json"));
+    // Nothing typed into the password field reaches the log.
+    EXPECT_EQ(run.stderrText.find("range-day-pw"), std::string::npos) << run.stderrText;
+}
+
 TEST_F(NetworkServicesTest, AServerOutOfReachIsTheSignedOutCase) {
     auto dir = freshDataDir("net_gone");
     play(dir, {account("create", "Dee"), kSettle, kFrame});

@@ -182,6 +182,7 @@ TEST(OnlineDriverTest, SignedInPlayIsMirroredInTheRecordAndTheSeriesTotalIsOnThe
     size_t boards = s.add(R"({"cmd": "leaderboard", "op": "dump"})");
     s.tap("OnlineButtons/ReportScore");
     size_t reported = s.add(R"({"cmd": "leaderboard", "op": "dump"})");
+    size_t accountButton = s.object("AccountPanel/Open");
 
     auto run = runDriver(s.lines, dir, "--services local --signed-in true");
     expectAllOk(run, s);
@@ -191,6 +192,8 @@ TEST(OnlineDriverTest, SignedInPlayIsMirroredInTheRecordAndTheSeriesTotalIsOnThe
     EXPECT_EQ(keyValue(run, keys, "OwnedFeNa 57"), 1);
     EXPECT_EQ(keyValue(run, keys, "AimAbility"), 2) << "the skill point went into aim";
     EXPECT_EQ(field(run[failed], "value").asInt(), 0);
+    EXPECT_FALSE(field(run[accountButton], "active").asBool())
+        << "the local player has no account to sign in to";
 
     // The series total, rounded halves to even, on the record's "highScore" board at the
     // finish and on the challenge board from the menu's report button (ids as configured).
