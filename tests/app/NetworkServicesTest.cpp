@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "DriverSession.h"
+#include "tests/app/OnlinePlay.h"
 #include "tests/services/ServerProcess.h"
 
 namespace apptest {
@@ -26,12 +27,6 @@ const std::string kStatus = R"({"cmd":"account","op":"status"})";
 const std::string kDeclare = R"({"cmd":"cloud","op":"declare","name":"Cases","type":"int"})"
                              "\n"
                              R"({"cmd":"cloud","op":"declare","name":"XP","type":"float"})";
-
-const Value& field(const Value& answer, const char* name) {
-    static const Value none;
-    const Value* v = answer.find(name);
-    return v ? *v : none;
-}
 
 class NetworkServicesTest : public ::testing::Test {
 protected:
@@ -204,6 +199,64 @@ TEST_F(NetworkServicesTest, TheMenuSignsUpWithTypedTextAndShowsTheServersBoards)
     EXPECT_FALSE(std::filesystem::exists(dir / "services-session.json"));
     // Nothing typed into the password field reaches the log.
     EXPECT_EQ(run.stderrText.find("range-day-pw"), std::string::npos) << run.stderrText;
+}
+
+// A player signs up and plays: a stage that levels up, a gun paid for with a video, a series.
+// At the next launch the server's record holds what the store holds, and both boards hold
+// the series total.
+TEST_F(NetworkServicesTest, APlayedSeriesReachesTheServersRecordAndBoards) {
+    auto dir = freshDataDir("net_series");
+    Script s;
+    s.add(account("create", "Fay"));
+    for (int i = 0; i < 2; ++i) {
+        s.add(kSettle);
+        s.add(kFrame);
+    }
+    Play p = apptest::play(s);
+    s.tap("OnlineButtons/ReportScore");
+    s.add(kSettle);
+    s.add(kFrame);
+    DriverRun run = runDriver(s.lines, dir, "--services " + server.url());
+    expectAllOk(run, s);
+    expectPlayed(run, p);
+    auto total =
+        static_cast<std::int64_t>(std::nearbyint(number(field(run[p.challengeScore], "value"))));
+
+    Script next;
+    next.waitForScene(30);
+    next.add(kSettle);
+    next.add(kFrame);
+    std::size_t record = 0;
+    std::size_t keys = readMirrors(next, &record);
+    std::size_t failed = next.pref("int", "CloudSaveFailed");
+    DriverRun in = runDriver(next.lines, dir, "--services " + server.url());
+    expectAllOk(in, next);
+    expectMirrored(in, keys, record);
+    EXPECT_EQ(field(in[failed], "value").asInt(), 0);
+
+    // The server's own copy, read as the player.
+    httplib::Client c("127.0.0.1", server.port());
+    auto session =
+        c.Post("/v1/sessions", R"({"name":"Fay","password":"range-day-pw"})", "application/json");
+    ASSERT_TRUE(session && session->status == 200);
+    httplib::Headers auth{
+        {"Authorization",
+         "Bearer " + engine::parseJson(session->body, nullptr)->find("token")->asString()}};
+    auto onServer = c.Get("/v1/record", auth);
+    ASSERT_TRUE(onServer && onServer->status == 200);
+    const Value vars = field(*engine::parseJson(onServer->body, nullptr), "variables");
+    for (std::size_t i = 0; i < std::size(kMirrors); ++i) {
+        const Value& v = field(vars, kMirrors[i].variable);
+        ASSERT_TRUE(v.isObject()) << kMirrors[i].variable << " is not on the server";
+        EXPECT_FLOAT_EQ(static_cast<float>(number(field(v, "value"))),
+                        static_cast<float>(number(field(in[keys + i], "value"))))
+            << kMirrors[i].variable;
+    }
+    for (const std::string& board : {std::string("highScore"), kChallenge}) {
+        auto rank = c.Get("/v1/leaderboards/" + board + "/rank", auth);
+        ASSERT_TRUE(rank && rank->status == 200) << board;
+        EXPECT_EQ(field(*engine::parseJson(rank->body, nullptr), "score").asInt(), total) << board;
+    }
 }
 
 TEST_F(NetworkServicesTest, AServerOutOfReachIsTheSignedOutCase) {
