@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/settings/ControlOptions.h"
+#include "game/settings/KeyBindings.h"
 #include "game/settings/SettingsManager.h"
 
 void Reset::registerType(engine::TypeBuilder<Reset>& t) {
@@ -18,6 +20,9 @@ void Reset::ResetPrefs() {
     CancelReset();
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+    // The controls' own pages show the emptied store too, even when hidden.
+    if (auto* c = gameObject().getComponentInChildren<ControlOptions>(true)) c->ShowStoredValues();
+    if (auto* k = gameObject().getComponentInChildren<KeyBindings>(true)) k->ShowStoredValues();
 }
 
 void Reset::AskReset() {
