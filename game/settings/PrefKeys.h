@@ -44,6 +44,9 @@ inline constexpr IntKey ShotsFired{"ShotsFired"};
 // A series stage's rate: "ScoreLevel" + the stage's number in the series (from 1).
 inline constexpr engine::PrefKeyFamily<float> ScoreLevel{"ScoreLevel", ""};
 inline constexpr FloatKey ChallangeScore{"ChallangeScore"};
+// A stage's fastest time from the beep to the first shot, in seconds: scene name +
+// "BestFirstShot"; 0 until the stage has been shot.
+inline constexpr engine::PrefKeyFamily<float> BestFirstShot{"", "BestFirstShot"};
 
 // Settings.
 inline constexpr FloatKey MasterVolume{"MasterVolume"};

@@ -13,6 +13,7 @@
 #include "game/settings/PrefKeys.h"
 #include "game/shooting/Gun.h"
 #include "game/stage/MenuNavigation.h"
+#include "game/stage/ShotTimer.h"
 #include "game/stage/StageResult.h"
 #include "game/stage/Timer.h"
 
@@ -39,6 +40,7 @@ void StageEnd::endRound() {
 
 void StageEnd::showScorePanel() {
     StageResult(w_).record();
+    if (ShotTimer* shots = ShotTimer::of(w_)) shots->RecordBest();
     show(uiChild(w_, "ScorePanel"), true);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/ShotTimer.h"
 
 void Timer::registerType(engine::TypeBuilder<Timer>& t) {
     t.field("activeGun", &Timer::activeGun);
@@ -40,6 +41,7 @@ engine::Routine Timer::Starter() {
     if (!beeped) {
         if (beep) beep->Play();
         beeped = true;
+        if (ShotTimer* shots = ShotTimer::of(world())) shots->Beep();
     }
     if (gameManager) {
         std::string name = gameManager->GetActiveGun();
