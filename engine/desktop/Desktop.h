@@ -47,6 +47,10 @@ struct DesktopSettings {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    // The sun's shadow map, drawn before the picture (0 where the quality
+    // level draws no shadows).
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;
     int shapes = 0;
     int screenQuads = 0;
     // Texts rasterised this frame; a text seen before is drawn from its texture.

@@ -119,6 +119,11 @@ inline constexpr IntKey WindowX{"WindowX"};
 inline constexpr IntKey WindowY{"WindowY"};
 inline constexpr IntKey WindowFullscreen{"WindowFullscreen"};
 
+// The colours of the paper targets' scoring zones (TargetPaletteSetting):
+// 0 never set or the standard cardboard, 1 safe for red-green colour
+// blindness, 2 safe for blue-yellow colour blindness. The first run writes none.
+inline constexpr IntKey TargetPalette{"TargetPalette"};
+
 // The names the keys built from parts had before they were typed; code not yet moved to the
 // typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.
 inline std::string owned(const std::string& gun) {

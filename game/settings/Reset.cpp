@@ -8,6 +8,7 @@
 #include "game/settings/ControlOptions.h"
 #include "game/settings/KeyBindings.h"
 #include "game/settings/SettingsManager.h"
+#include "game/settings/TargetPaletteSetting.h"
 
 void Reset::registerType(engine::TypeBuilder<Reset>& t) {
     t.op("ResetPrefs", &Reset::ResetPrefs);
@@ -23,6 +24,9 @@ void Reset::ResetPrefs() {
     // The controls' own pages show the emptied store too, even when hidden.
     if (auto* c = gameObject().getComponentInChildren<ControlOptions>(true)) c->ShowStoredValues();
     if (auto* k = gameObject().getComponentInChildren<KeyBindings>(true)) k->ShowStoredValues();
+    // The targets take the standard colours again at once, as the store now says.
+    if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())
+        palette->ShowStoredValue();
 }
 
 void Reset::AskReset() {
