@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ControlScheme.h"
 #include "app/Driver.h"
 #include "engine/input/Input.h"
 
@@ -119,7 +120,12 @@ void addGamepadCommands(Driver& d, Host& host) {
             auto button = static_cast<GamepadButton>(i);
             buttonsNow[engine::gamepadButtonName(button)] = Value(in->pendingGamepadButton(button));
         }
+        // The widget the d-pad has reached at a menu, as of the last frame.
+        Value focused;
+        if (auto* scheme = w.service<ControlScheme>(); scheme && scheme->focused())
+            focused = Value(scheme->focused()->gameObject().path());
         return Value::Object{{"connected", Value(in->pendingGamepadConnected())},
+                             {"focused", std::move(focused)},
                              {"axes", Value(std::move(axesNow))},
                              {"buttons", Value(std::move(buttonsNow))}};
     });
