@@ -296,7 +296,9 @@ void ControlScheme::playPad(engine::World& w, Input& in) {
 }
 
 void ControlScheme::walkMenu(engine::World& w, const Input& in) {
-    focus_.refresh(w);
+    // A press that only woke the focus, or came as a new screen appeared,
+    // shows where the focus is before it moves or presses anything.
+    if (focus_.refresh(w)) return;
     bool down = in.gamepadButtonDown(GamepadButton::DpadDown);
     bool up = in.gamepadButtonDown(GamepadButton::DpadUp);
     bool right = in.gamepadButtonDown(GamepadButton::DpadRight);

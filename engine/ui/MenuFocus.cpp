@@ -74,14 +74,31 @@ void MenuFocus::focus(Selectable* s) {
     if (s) s->focused = true;
 }
 
-void MenuFocus::refresh(World& world) {
+bool MenuFocus::refresh(World& world) {
     std::vector<Selectable*> all = candidates(world);
-    Selectable* now = focused();
-    if (now && std::find(all.begin(), all.end(), now) != all.end()) {
-        now->focused = true;
-        return;
+    Selectable* newcomer = nullptr;
+    for (Selectable* s : all) {
+        bool known = false;
+        for (const Ref<GameObject>& o : seen_)
+            known = known || o.get() == &s->gameObject();
+        if (!known) {
+            newcomer = s;
+            break;
+        }
     }
-    focus(all.empty() ? nullptr : all.front());
+    seen_.clear();
+    for (Selectable* s : all)
+        seen_.push_back(&s->gameObject());
+    Selectable* now = focused();
+    bool stays = now && std::find(all.begin(), all.end(), now) != all.end();
+    if (stays && !newcomer) {
+        now->focused = true;
+        return false;
+    }
+    Selectable* next = newcomer ? newcomer : (all.empty() ? nullptr : all.front());
+    if (next == now) return false;
+    focus(next);
+    return next != nullptr;
 }
 
 void MenuFocus::move(World& world, int step) {
@@ -120,6 +137,7 @@ bool MenuFocus::adjust(int direction) {
 
 void MenuFocus::clear() {
     focus(nullptr);
+    seen_.clear();
 }
 
 }  // namespace engine

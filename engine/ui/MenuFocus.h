@@ -21,10 +21,13 @@ public:
     // panel over a screen keeps the focus to itself).
     static std::vector<Selectable*> candidates(World& world);
 
-    // Keeps the focus on a widget that can still take it; otherwise puts it
-    // on the first one (none when there is none). Call once a frame while
-    // the pointer-free player is at a menu.
-    void refresh(World& world);
+    // Keeps the focus on a widget that can still take it. When widgets
+    // appeared since the last call (a new screen, a panel opened over one, or
+    // the widgets under a closed panel back), or the focused one is gone, the
+    // focus goes to the first of the newcomers in reading order, else to the
+    // screen's first. Call once a frame while the pointer-free player is at a
+    // menu. Answers whether the focus was placed anew.
+    bool refresh(World& world);
     // The next (step 1) or previous (step -1) widget in reading order, wrapping round.
     void move(World& world, int step);
     // Presses the focused widget: a button's click, a toggle's flip. A slider does nothing.
@@ -41,6 +44,8 @@ public:
 private:
     void focus(Selectable* s);
     Ref<GameObject> focused_;
+    // The widgets that could take the focus at the last refresh.
+    std::vector<Ref<GameObject>> seen_;
 };
 
 }  // namespace engine
