@@ -180,7 +180,7 @@ void ControlScheme::input(engine::World& w) {
     if (&w.activeScene() != scene_ || (onStage_ && !buttons_)) {
         findStage(w);
         readSettings(w);
-    } else if (w.timeScale() == 0 || !buttons_) {
+    } else if (w.timeScale() == 0) {
         readSettings(w);
     }
     notePadUse(*in);

@@ -209,7 +209,7 @@ std::string DesktopApp::open(const DesktopSettings& s) {
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
     // Gamepads are welcome but not needed: without the subsystem the game
     // plays on with mouse, keys and touches.
-    if (!s.hidden && s.feedsInput) m.padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (s.feedsInput) m.padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     m.pacer = FramePacer(s.frameRateCap);
     m.feedsInput = s.feedsInput;
     m.renderer = std::make_unique<GlRenderer>();
