@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/settings/ComfortOptions.h"
 #include "game/settings/ControlOptions.h"
 #include "game/settings/KeyBindings.h"
 #include "game/settings/SettingsManager.h"
@@ -24,6 +25,7 @@ void Reset::ResetPrefs() {
     // The controls' own pages show the emptied store too, even when hidden.
     if (auto* c = gameObject().getComponentInChildren<ControlOptions>(true)) c->ShowStoredValues();
     if (auto* k = gameObject().getComponentInChildren<KeyBindings>(true)) k->ShowStoredValues();
+    if (auto* comfort = gameObject().getComponent<ComfortOptions>()) comfort->ShowStoredValues();
     // The targets take the standard colours again at once, as the store now says.
     if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())
         palette->ShowStoredValue();
