@@ -29,6 +29,7 @@ enum class InputEventKind : uint8_t {
     GamepadAxis,        // a stick or trigger moved; control is the axis, delta.x its new value
     GamepadButtonDown,  // control is the button (engine::GamepadButton)
     GamepadButtonUp,    //
+    TextInput,          // the player typed text; text holds it (UTF-8)
     Quit,               // the player closed the window
 };
 
@@ -117,6 +118,7 @@ struct InputEvent {
     bool repeat = false;
     // The gamepad's axis or button, numbered as engine::GamepadAxis and GamepadButton.
     int control = 0;
+    std::array<char, 32> text{};  // TextInput: NUL-terminated UTF-8
 };
 
 // One window event gives at most two engine events (a mouse press is both a
