@@ -35,6 +35,34 @@ struct Totals {
     int shots = 0;
     int hits = 0;
     float best = 0;
+    // The fastest first shot of the stages played (negative before one), and the shots the
+    // shot timers counted with their hits.
+    float firstShot = -1;
+    int timedShots = 0;
+    int timedHits = 0;
+
+    void add(const StageResult& r) {
+        ++completed;
+        points += r.points;
+        shots += r.shots;
+        hits += r.hits;
+        best = r.best;
+        if (r.firstShot >= 0 && (firstShot < 0 || r.firstShot < firstShot)) firstShot = r.firstShot;
+        timedShots += r.timedShots;
+        timedHits += r.timedHits;
+    }
+    // " first_shot=1.23 accuracy=0.875", with "none" for a first shot never fired.
+    std::string shotTimerFields() const { return shotTimerText(firstShot, timedShots, timedHits); }
+    static std::string shotTimerText(float first, int shots, int hits) {
+        char buf[96];
+        double accuracy = shots > 0 ? static_cast<double>(hits) / shots : 0.0;
+        if (first < 0)
+            std::snprintf(buf, sizeof buf, " first_shot=none accuracy=%.3f", accuracy);
+        else
+            std::snprintf(buf, sizeof buf, " first_shot=%.2f accuracy=%.3f",
+                          static_cast<double>(first), accuracy);
+        return buf;
+    }
 };
 
 void printStage(std::ostream& out, const char* label, int n, const std::string& scene,
@@ -45,7 +73,8 @@ void printStage(std::ostream& out, const char* label, int n, const std::string& 
                   "level=%d",
                   label, n, scene.c_str(), r.points, r.time.c_str(), static_cast<double>(r.result),
                   static_cast<double>(r.best), r.shots, r.hits, r.level);
-    out << line << '\n' << std::flush;
+    out << line << Totals::shotTimerText(r.firstShot, r.timedShots, r.timedHits) << '\n'
+        << std::flush;
 }
 
 class MenuBot {
@@ -194,11 +223,7 @@ private:
         ++t.played;
         std::string scene = w_.activeScene().name();
         StageResult r = playLoadedStage(f, scene);
-        ++t.completed;
-        t.points += r.points;
-        t.shots += r.shots;
-        t.hits += r.hits;
-        t.best = r.best;
+        t.add(r);
         printStage(out_, label, number, scene, r);
     }
 
@@ -228,11 +253,7 @@ int playOneStage(Host& host, std::ostream& out, std::ostream& err, const std::st
             f.frames(2);
             ++t.played;
             StageResult r = playLoadedStage(f, stage);
-            ++t.completed;
-            t.points += r.points;
-            t.shots += r.shots;
-            t.hits += r.hits;
-            t.best = r.best;
+            t.add(r);
             printStage(out, "stage ", i, stage, r);
         } catch (const StageFailed& e) {
             err << "rangeday: autoplay: stage " << i << " could not be completed: " << e.message
@@ -244,7 +265,7 @@ int playOneStage(Host& host, std::ostream& out, std::ostream& err, const std::st
     std::snprintf(summary, sizeof summary,
                   "summary stages=%d completed=%d points=%ld shots=%d hits=%d best=%.4f", stages,
                   t.completed, t.points, t.shots, t.hits, static_cast<double>(t.best));
-    out << summary << '\n' << std::flush;
+    out << summary << t.shotTimerFields() << '\n' << std::flush;
     return t.completed == stages ? 0 : 1;
 }
 
@@ -286,7 +307,7 @@ int runAutoplay(Host& host, std::ostream& out, std::ostream& err) {
                   "ads=%d",
                   t.played, t.completed, seriesDone, t.points, t.shots, t.hits,
                   static_cast<double>(t.best), bot.advertisementsWatched());
-    out << summary << '\n' << std::flush;
+    out << summary << t.shotTimerFields() << '\n' << std::flush;
     bool allDone = failure.empty() && seriesDone == series;
     return allDone ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "game/shooting/TargetValues.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/ShotTimer.h"
 #include "game/stage/Timer.h"
 
 namespace app {
@@ -289,6 +290,11 @@ private:
         r.shots = prefs.get(pref::ShotsFired);
         for (HitsCounter* c : w_.findComponents<HitsCounter>())
             r.hits += c->hits;
+        if (ShotTimer* st = ShotTimer::of(w_)) {
+            r.firstShot = st->firstShot();
+            r.timedShots = st->hits + st->misses;
+            r.timedHits = st->hits;
+        }
         f_.tap("UI/ScorePanel/Next");
         f_.waitFor([&] { return f_.showing("UI/StatsPanel"); }, 3, "stats panel");
         f_.frames(1);

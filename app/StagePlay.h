@@ -16,6 +16,11 @@ struct StageResult {
     int shots = 0;
     int hits = 0;
     int level = 0;
+    // From the shot timer: seconds from the beep to the first shot (negative without one),
+    // and the shots it timed that hit a scoring face.
+    float firstShot = -1;
+    int timedShots = 0;
+    int timedHits = 0;
 };
 
 // Plays the loaded stage named stage: walks into the start area, presses

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/render/ParticleService.h"
+#include "engine/render/TargetPalette.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ void addHeadlessServices(World& w, int screenWidth, int screenHeight) {
     w.addService(std::make_unique<Application>());
     w.addService(std::make_unique<AudioService>(w));
     w.addService(std::make_unique<ParticleService>());
+    w.addService(std::make_unique<TargetPalette>());
     w.addService(std::make_unique<AnimationService>());
     auto* input = w.addService(std::make_unique<Input>());
     input->setScreenSize(screen->size());

@@ -47,6 +47,10 @@ struct DesktopSettings {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    // The sun's shadow map, drawn before the picture (0 where the quality
+    // level draws no shadows).
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;
     int shapes = 0;
     int screenQuads = 0;
     // Texts rasterised this frame; a text seen before is drawn from its texture.
@@ -108,6 +112,9 @@ public:
 
     // The next frame drawn is also read back (slow; screenshots and tests).
     void captureNextFrame();
+    // A hidden window that only writes pictures draws just the frames it
+    // captures: the world still steps every frame, but nobody sees the rest.
+    void setDrawOnlyCapturedFrames(bool only);
     // The picture read back by the last captured frame (empty before one).
     const CapturedFrame& capturedFrame() const;
     // Writes the captured frame as a PNG file; answers an error text.

@@ -28,12 +28,13 @@ public:
     GlRenderer* renderer = nullptr;
     int width = 0, height = 0;
     bool capture = false;
+    bool onlyCaptured = false;
     CapturedFrame captured;
     DrawList list;
     Ref<Camera> camera;
 
     void render(World& world) override {
-        if (!renderer) return;
+        if (!renderer || (onlyCaptured && !capture)) return;
         // The main camera is looked up again only once the old one is gone or off.
         if (!camera || !camera->isActiveAndEnabled()) camera = Camera::main(world);
         collectDrawList(world, camera.get(), Screen::sizeOf(world), list);
@@ -245,6 +246,10 @@ void DesktopApp::run() {
 
 void DesktopApp::captureNextFrame() {
     if (impl_->drawing) impl_->drawing->capture = true;
+}
+
+void DesktopApp::setDrawOnlyCapturedFrames(bool only) {
+    if (impl_->drawing) impl_->drawing->onlyCaptured = only;
 }
 
 const CapturedFrame& DesktopApp::capturedFrame() const {

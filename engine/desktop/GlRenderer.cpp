@@ -13,7 +13,10 @@ using namespace glapi;
 
 namespace {
 
-constexpr const char* kShapeVertex = R"(#version 330 core
+// The shape programs are built from one source in two forms: opaque, and
+// with CUTOUT defined for marks whose transparent pixels are cut away (only
+// those pay for the discard, which keeps early depth tests for the rest).
+constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,10 +26,12 @@ layout(location = 5) in vec3 iScale;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec2 iTiling;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -38,16 +43,21 @@ void main() {
     vNormal = rotate(iRotation, aNormal / s);
     vUv = aUv * iTiling;
     vColor = iColor;
+    // Looked up a little off the surface, so a face does not shadow itself.
+    vShadow = (uShadowMatrix * vec4(vWorld + normalize(vNormal) * 0.03, 1.0)).xyz;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
 
-constexpr const char* kShapeFragment = R"(#version 330 core
+constexpr const char* kShapeFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadows;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -56,15 +66,46 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
+    vec4 t = texture(uTexture, vUv);
+#ifdef CUTOUT
+    if (t.a < 0.5) discard;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 c = texture(uTexture, vUv).rgb * vColor.rgb * (uAmbient + uLightColor * diffuse);
+    // Outside the shadow map's square the sun shines.
+    if (uShadows > 0.0 && diffuse > 0.0 && all(greaterThan(vShadow, vec3(0.0))) &&
+        all(lessThan(vShadow, vec3(1.0))))
+        diffuse *= texture(uShadowMap, vShadow);
+    // A touch of light from the sky above on faces turned up, so shaded
+    // sides of a wall still show their shape.
+    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vec3 c = t.rgb * vColor.rgb * (ambient + uLightColor * diffuse);
     // exp(-(density * distance)^2), from the squared distance: no square root.
     vec3 toCamera = vWorld - uCameraPos;
     float fog = exp(-uFogDensity * uFogDensity * dot(toCamera, toCamera));
     fragColor = vec4(mix(uFogColor, c, fog), 1.0);
 }
+)";
+
+// The sun's view of the casters: depth only.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 iPosition;
+layout(location = 4) in vec4 iRotation;
+layout(location = 5) in vec3 iScale;
+uniform mat4 uViewProj;
+vec3 rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    gl_Position = uViewProj * vec4(iPosition + rotate(iRotation, aPosition * iScale), 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+void main() {}
 )";
 
 // One triangle that covers the screen. The view ray is linear across the
@@ -88,14 +129,29 @@ in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    float h = vRay.y * inversesqrt(dot(vRay, vRay));
+    vec3 d = vRay * inversesqrt(dot(vRay, vRay));
+    float h = d.y;
     // Eased so the colour changes fast near the horizon and slowly overhead.
     float a = abs(h);
     float t = a * (2.0 - a);
     vec3 far = h >= 0.0 ? uTop : uGround;
-    fragColor = vec4(mix(uHorizon, far, t), 1.0);
+    vec3 c = mix(uHorizon, far, t);
+    // The sun: a bright disc with a glow round it.
+    float s = max(dot(d, uSunDir), 0.0);
+    float s2 = s * s, s8 = s2 * s2 * s2 * s2;
+    c += uSunColor * (0.25 * s8 * s8 + (s > 0.9995 ? 1.0 : 0.0));
+    // Hills far off along the horizon, hazed into the fog, so the range
+    // stands in a landscape and not at the edge of the world.
+    float az = atan(d.x, d.z);
+    float hill = 0.035 + 0.02 * sin(az * 3.0 + 1.3) + 0.012 * sin(az * 7.0 + 0.4) +
+                 0.006 * sin(az * 17.0);
+    if (h < hill && h > -0.02) c = mix(uFogColor * 0.82, uHorizon, clamp(h / hill, 0.0, 1.0) * 0.35);
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -143,9 +199,12 @@ constexpr int kLabelFloatsPerVertex = 9;
 // World texts are rasterised at this many pixels per line, sharp enough up close.
 constexpr int kLabelPixels = 64;
 
-std::string compile(GLenum type, const char* source, GLuint* out) {
+// prefix goes before the source: the version line and defines, for sources
+// that are built in more than one form.
+std::string compile(GLenum type, const char* prefix, const char* source, GLuint* out) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -160,10 +219,11 @@ std::string compile(GLenum type, const char* source, GLuint* out) {
     return {};
 }
 
-std::string link(const char* name, const char* vs, const char* fs, GLuint* out) {
+std::string link(const char* name, const char* vs, const char* fs, GLuint* out,
+                 const char* prefix = "") {
     GLuint v = 0, f = 0;
-    std::string err = compile(GL_VERTEX_SHADER, vs, &v);
-    if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fs, &f);
+    std::string err = compile(GL_VERTEX_SHADER, prefix, vs, &v);
+    if (err.empty()) err = compile(GL_FRAGMENT_SHADER, prefix, fs, &f);
     if (!err.empty()) {
         if (v) glDeleteShader(v);
         return std::string(name) + " " + err;
@@ -217,10 +277,11 @@ GlRenderer::~GlRenderer() {
     // Only after init ran with a context; the loaded functions tell.
     if (!glDeleteBuffers) return;
     for (Mesh& m : meshes_) {
-        GLuint buffers[3] = {m.vertices, m.indices, m.instances};
-        glDeleteBuffers(3, buffers);
+        GLuint buffers[2] = {m.vertices, m.indices};
+        glDeleteBuffers(2, buffers);
         glDeleteVertexArrays(1, &m.vao);
     }
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteTextures(kTextureCount, textures_.data());
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -229,25 +290,38 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &spriteBuffer_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (Program* p : {&shapes_, &sky_, &ui_, &labels_})
+    for (Program* p : {&shapes_, &cutouts_, &shadow_, &sky_, &ui_, &labels_})
         if (p->id) glDeleteProgram(p->id);
+    releaseShadowMap();
 }
 
 std::string GlRenderer::init() {
-    std::string err = link("shape", kShapeVertex, kShapeFragment, &shapes_.id);
+    std::string err =
+        link("shape", kShapeVertex, kShapeFragment, &shapes_.id, "#version 330 core\n");
+    if (err.empty())
+        err = link("cut-out shape", kShapeVertex, kShapeFragment, &cutouts_.id,
+                   "#version 330 core\n#define CUTOUT\n");
+    if (err.empty())
+        err = link("shadow", kShadowVertex, kShadowFragment, &shadow_.id, "#version 330 core\n");
     if (err.empty()) err = link("sky", kSkyVertex, kSkyFragment, &sky_.id);
     if (err.empty()) err = link("interface", kUiVertex, kUiFragment, &ui_.id);
     if (err.empty()) err = link("world text", kLabelVertex, kUiFragment, &labels_.id);
     if (!err.empty()) return err;
 
-    shapes_.viewProj = glGetUniformLocation(shapes_.id, "uViewProj");
-    shapes_.cameraPos = glGetUniformLocation(shapes_.id, "uCameraPos");
-    shapes_.lightDir = glGetUniformLocation(shapes_.id, "uLightDir");
-    shapes_.lightColor = glGetUniformLocation(shapes_.id, "uLightColor");
-    shapes_.ambient = glGetUniformLocation(shapes_.id, "uAmbient");
-    shapes_.fogColor = glGetUniformLocation(shapes_.id, "uFogColor");
-    shapes_.fogDensity = glGetUniformLocation(shapes_.id, "uFogDensity");
-    shapes_.texture = glGetUniformLocation(shapes_.id, "uTexture");
+    for (Program* p : {&shapes_, &cutouts_}) {
+        p->viewProj = glGetUniformLocation(p->id, "uViewProj");
+        p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
+        p->lightDir = glGetUniformLocation(p->id, "uLightDir");
+        p->lightColor = glGetUniformLocation(p->id, "uLightColor");
+        p->ambient = glGetUniformLocation(p->id, "uAmbient");
+        p->fogColor = glGetUniformLocation(p->id, "uFogColor");
+        p->fogDensity = glGetUniformLocation(p->id, "uFogDensity");
+        p->texture = glGetUniformLocation(p->id, "uTexture");
+        p->shadowMatrix = glGetUniformLocation(p->id, "uShadowMatrix");
+        p->shadowMap = glGetUniformLocation(p->id, "uShadowMap");
+        p->shadows = glGetUniformLocation(p->id, "uShadows");
+    }
+    shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
     sky_.right = glGetUniformLocation(sky_.id, "uRight");
     sky_.up = glGetUniformLocation(sky_.id, "uUp");
     sky_.forward = glGetUniformLocation(sky_.id, "uForward");
@@ -255,6 +329,9 @@ std::string GlRenderer::init() {
     sky_.top = glGetUniformLocation(sky_.id, "uTop");
     sky_.horizon = glGetUniformLocation(sky_.id, "uHorizon");
     sky_.ground = glGetUniformLocation(sky_.id, "uGround");
+    sky_.lightDir = glGetUniformLocation(sky_.id, "uSunDir");
+    sky_.lightColor = glGetUniformLocation(sky_.id, "uSunColor");
+    sky_.fogColor = glGetUniformLocation(sky_.id, "uFogColor");
     ui_.texture = glGetUniformLocation(ui_.id, "uTexture");
     ui_.screen = glGetUniformLocation(ui_.id, "uScreen");
     labels_.viewProj = glGetUniformLocation(labels_.id, "uViewProj");
@@ -284,26 +361,14 @@ std::string GlRenderer::init() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
-        // Per-instance data straight from the draw list's ShapeInstance.
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        const GLsizei is = sizeof(ShapeInstance);
-        struct Attr {
-            GLuint loc;
-            GLint size;
-            size_t at;
-        };
-        const Attr attrs[] = {{3, 3, offsetof(ShapeInstance, position)},
-                              {4, 4, offsetof(ShapeInstance, rotation)},
-                              {5, 3, offsetof(ShapeInstance, scale)},
-                              {6, 4, offsetof(ShapeInstance, color)},
-                              {7, 2, offsetof(ShapeInstance, tiling)}};
-        for (const Attr& a : attrs) {
-            glEnableVertexAttribArray(a.loc);
-            glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, is, offset(a.at));
-            glVertexAttribDivisor(a.loc, 1);
+        // Per-instance data straight from the draw list's ShapeInstance, from
+        // the frame's one instance buffer; each batch points them at its share.
+        for (GLuint loc = 3; loc <= 7; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
         }
     }
+    glGenBuffers(1, &instanceBuffer_);
 
     glGenTextures(kTextureCount, textures_.data());
     for (int t = 0; t < kTextureCount; ++t) {
@@ -332,6 +397,10 @@ std::string GlRenderer::init() {
 
 void GlRenderer::draw(const DrawList& list, int width, int height) {
     stats_ = {};
+    // The sun's view first: it needs its own framebuffer and viewport.
+    auto batches = list.batches();
+    if (!batches.empty()) uploadInstances(batches);
+    drawShadowMap(list, batches);
     // Bars first: the whole window black, then the logical screen inside it.
     // Clearing obeys the depth mask and scissor that the last frame left.
     glDisable(GL_SCISSOR_TEST);
@@ -358,7 +427,7 @@ void GlRenderer::draw(const DrawList& list, int width, int height) {
     // The sky goes after the shapes, at the far plane behind everything, so
     // only the pixels the shapes leave open pay for it (software renderers
     // feel every pixel).
-    drawShapes(list);
+    drawShapes(list, batches);
     drawSky(list);
     long rasterised = texts_.rasterisations();
     drawLabels(list);
@@ -389,14 +458,156 @@ void GlRenderer::drawSky(const DrawList& list) {
     glUniform3f(sky_.top, s.top.r, s.top.g, s.top.b);
     glUniform3f(sky_.horizon, s.horizon.r, s.horizon.g, s.horizon.b);
     glUniform3f(sky_.ground, s.ground.r, s.ground.g, s.ground.b);
+    const Vec3 sun = list.light.direction * -1.0f;
+    glUniform3f(sky_.lightDir, sun.x, sun.y, sun.z);
+    glUniform3f(sky_.lightColor, list.light.color.r, list.light.color.g, list.light.color.b);
+    glUniform3f(sky_.fogColor, s.fog.r, s.fog.g, s.fog.b);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     stats_.drawCalls += 1;
     stats_.triangles += 1;
 }
 
-void GlRenderer::drawShapes(const DrawList& list) {
-    auto batches = list.batches();
+void GlRenderer::uploadInstances(const std::vector<const ShapeBatch*>& batches) {
+    instanceData_.clear();
+    batchFirst_.clear();
+    for (const ShapeBatch* b : batches) {
+        batchFirst_.push_back(instanceData_.size());
+        instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    size_t bytes = instanceData_.size() * sizeof(ShapeInstance);
+    // Grow by doubling; otherwise orphan and refill the same size.
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+}
+
+void GlRenderer::bindBatch(size_t index, ShapeKind kind) {
+    glBindVertexArray(meshes_[static_cast<size_t>(kind)].vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t first = batchFirst_[index] * sizeof(ShapeInstance);
+    const GLsizei is = sizeof(ShapeInstance);
+    struct Attr {
+        GLuint loc;
+        GLint size;
+        size_t at;
+    };
+    const Attr attrs[] = {{3, 3, offsetof(ShapeInstance, position)},
+                          {4, 4, offsetof(ShapeInstance, rotation)},
+                          {5, 3, offsetof(ShapeInstance, scale)},
+                          {6, 4, offsetof(ShapeInstance, color)},
+                          {7, 2, offsetof(ShapeInstance, tiling)}};
+    for (const Attr& a : attrs)
+        glVertexAttribPointer(a.loc, a.size, GL_FLOAT, GL_FALSE, is, offset(first + a.at));
+}
+
+void GlRenderer::releaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    shadowFbo_ = shadowDepth_ = 0;
+    shadowSize_ = 0;
+}
+
+bool GlRenderer::ensureShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return true;
+    releaseShadowMap();
+    glGenTextures(1, &shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared as it is read, with the four nearest texels blended: soft edges for free.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!complete) {
+        releaseShadowMap();
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
+}
+
+// An orthographic view from the sun over the square of the range in front
+// of the player; what lies outside it casts and receives no shadow.
+Mat4 GlRenderer::sunMatrix(const DrawList& list) {
+    const ViewPoint& v = list.view;
+    Vec3 f = v.rotation * Vec3::forward();
+    Vec3 flat{f.x, 0, f.z};
+    flat = flat.lengthSquared() > 1e-6f ? flat.normalized() : Vec3{0, 0, 1};
+    Vec3 centre = v.position + flat * (kShadowRadius * 0.6f);
+    centre.y = 0;
+    Vec3 d = list.light.direction.normalized();
+    Vec3 up = std::fabs(d.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Vec3 right = cross(up, d).normalized();
+    Vec3 top = cross(d, right);
+    // Whole texels only, so the shadows do not crawl as the player turns.
+    float texel = 2 * kShadowRadius / static_cast<float>(std::max(shadowSize_, 1));
+    float cx = std::floor(dot(centre, right) / texel) * texel;
+    float cy = std::floor(dot(centre, top) / texel) * texel;
+    float cz = dot(centre, d);
+    Mat4 m;
+    const float r = kShadowRadius, depth = kShadowDepth;
+    const Vec3 rows[3] = {right * (1 / r), top * (1 / r), d * (1 / depth)};
+    const float shift[3] = {-cx / r, -cy / r, -cz / depth};
+    for (int row = 0; row < 3; ++row) {
+        m.at(row, 0) = rows[row].x;
+        m.at(row, 1) = rows[row].y;
+        m.at(row, 2) = rows[row].z;
+        m.at(row, 3) = shift[row];
+    }
+    return m;
+}
+
+void GlRenderer::drawShadowMap(const DrawList& list,
+                               const std::vector<const ShapeBatch*>& batches) {
+    shadowsDrawn_ = false;
+    int size = list.quality.shadowMapSize;
+    if (size <= 0 || !ensureShadowMap(size)) return;
+    sunViewProj_ = sunMatrix(list);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Thin boards and paper would lose their shadow with front faces culled, so
+    // both sides go in, pushed back by the slope to keep the faces unshadowed.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadow_.id);
+    glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, sunViewProj_.m);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const ShapeBatch* b = batches[i];
+        if (!b->castsShadows || textureCutsOut(b->texture)) continue;
+        bindBatch(i, b->kind);
+        GLsizei n = static_cast<GLsizei>(b->instances.size());
+        const Mesh& m = meshes_[static_cast<size_t>(b->kind)];
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        stats_.shadowDrawCalls += 1;
+        stats_.shadowTriangles += meshTriangles_[static_cast<size_t>(b->kind)] * n;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::drawShapes(const DrawList& list, const std::vector<const ShapeBatch*>& batches) {
     if (batches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -404,35 +615,41 @@ void GlRenderer::drawShapes(const DrawList& list) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glUseProgram(shapes_.id);
     Mat4 vp = list.view.viewProjection();
-    glUniformMatrix4fv(shapes_.viewProj, 1, GL_FALSE, vp.m);
+    // From world to the shadow map's texture and depth range, 0 to 1.
+    Mat4 bias;
+    for (int i = 0; i < 3; ++i) {
+        bias.at(i, i) = 0.5f;
+        bias.at(i, 3) = 0.5f;
+    }
+    Mat4 toShadow = bias * sunViewProj_;
     const Vec3 c = list.view.position, d = list.light.direction;
-    glUniform3f(shapes_.cameraPos, c.x, c.y, c.z);
-    glUniform3f(shapes_.lightDir, d.x, d.y, d.z);
-    glUniform3f(shapes_.lightColor, list.light.color.r, list.light.color.g, list.light.color.b);
-    glUniform3f(shapes_.ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-    glUniform3f(shapes_.fogColor, list.sky.fog.r, list.sky.fog.g, list.sky.fog.b);
-    glUniform1f(shapes_.fogDensity, list.sky.fogDensity);
-    glUniform1i(shapes_.texture, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowDepth_ : 0);
+    for (Program* p : {&shapes_, &cutouts_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, vp.m);
+        glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, toShadow.m);
+        glUniform1f(p->shadows, shadowsDrawn_ ? 1.0f : 0.0f);
+        glUniform1i(p->shadowMap, 1);
+        glUniform3f(p->cameraPos, c.x, c.y, c.z);
+        glUniform3f(p->lightDir, d.x, d.y, d.z);
+        glUniform3f(p->lightColor, list.light.color.r, list.light.color.g, list.light.color.b);
+        glUniform3f(p->ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+        glUniform3f(p->fogColor, list.sky.fog.r, list.sky.fog.g, list.sky.fog.b);
+        glUniform1f(p->fogDensity, list.sky.fogDensity);
+        glUniform1i(p->texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
-    for (const ShapeBatch* b : batches) {
-        Mesh& m = meshes_[static_cast<size_t>(b->kind)];
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        size_t bytes = b->instances.size() * sizeof(ShapeInstance);
-        // Grow the instance buffer by doubling; otherwise orphan and refill it.
-        if (bytes > m.instanceCapacity) {
-            m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr,
-                         GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b->instances.data());
+    GLuint current = 0;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const ShapeBatch* b = batches[i];
+        GLuint program = textureCutsOut(b->texture) ? cutouts_.id : shapes_.id;
+        if (program != current) glUseProgram(current = program);
+        bindBatch(i, b->kind);
         glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(b->texture)]);
         GLsizei n = static_cast<GLsizei>(b->instances.size());
+        const Mesh& m = meshes_[static_cast<size_t>(b->kind)];
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, n);
         stats_.drawCalls += 1;
         stats_.triangles += meshTriangles_[static_cast<size_t>(b->kind)] * n;

@@ -33,9 +33,8 @@ public:
 
 private:
     struct Mesh {
-        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
-        size_t instanceCapacity = 0;
     };
     struct Program {
         GLuint id = 0;
@@ -43,14 +42,35 @@ private:
               fogColor = -1, fogDensity = -1, texture = -1;
         GLint right = -1, up = -1, forward = -1, tanHalf = -1, top = -1, horizon = -1, ground = -1,
               screen = -1;
+        GLint shadowMatrix = -1, shadowMap = -1, shadows = -1;
     };
+    // Metres from the middle of the sun's square to its sides, and from the
+    // middle of its depth range to its ends.
+    static constexpr float kShadowRadius = 36.0f;
+    static constexpr float kShadowDepth = 80.0f;
+
+    void uploadInstances(const std::vector<const ShapeBatch*>& batches);
+    void bindBatch(size_t index, ShapeKind kind);
+    bool ensureShadowMap(int size);
+    void releaseShadowMap();
+    Mat4 sunMatrix(const DrawList& list);
+    void drawShadowMap(const DrawList& list, const std::vector<const ShapeBatch*>& batches);
     void drawSky(const DrawList& list);
-    void drawShapes(const DrawList& list);
+    void drawShapes(const DrawList& list, const std::vector<const ShapeBatch*>& batches);
     void drawLabels(const DrawList& list);
     void drawSprites(const DrawList& list);
     void drawInterface(const DrawList& list, float scale);
 
-    Program shapes_, sky_, ui_, labels_;
+    Program shapes_, cutouts_, shadow_, sky_, ui_, labels_;
+    // The frame's shapes, batch after batch, in one buffer.
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<ShapeInstance> instanceData_;
+    std::vector<size_t> batchFirst_;
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
+    bool shadowsDrawn_ = false;
+    Mat4 sunViewProj_;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
     std::vector<float> labelVertices_;
     GLuint spriteVao_ = 0, spriteBuffer_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sky.h"
+#include "engine/render/TargetPalette.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -18,14 +19,16 @@
 
 namespace engine {
 
-std::array<ShapeBatch, kShapeKindCount * kTextureCount> DrawList::makeGroups() {
-    std::array<ShapeBatch, kShapeKindCount * kTextureCount> g{};
+std::array<ShapeBatch, DrawList::kGroupCount> DrawList::makeGroups() {
+    std::array<ShapeBatch, kGroupCount> g{};
     for (int k = 0; k < kShapeKindCount; ++k)
-        for (int t = 0; t < kTextureCount; ++t) {
-            ShapeBatch& b = g[static_cast<size_t>(k * kTextureCount + t)];
-            b.kind = static_cast<ShapeKind>(k);
-            b.texture = static_cast<TextureId>(t);
-        }
+        for (int t = 0; t < kTextureCount; ++t)
+            for (int c = 0; c < 2; ++c) {
+                ShapeBatch& b = g[static_cast<size_t>((k * kTextureCount + t) * 2 + c)];
+                b.kind = static_cast<ShapeKind>(k);
+                b.texture = static_cast<TextureId>(t);
+                b.castsShadows = c == 0;
+            }
     return g;
 }
 
@@ -55,9 +58,11 @@ void DrawList::clear() {
     sky = SkySetting{};
 }
 
-void DrawList::addShape(ShapeKind kind, TextureId texture, const ShapeInstance& instance) {
-    groups_[static_cast<size_t>(static_cast<int>(kind) * kTextureCount + static_cast<int>(texture))]
-        .instances.push_back(instance);
+void DrawList::addShape(ShapeKind kind, TextureId texture, const ShapeInstance& instance,
+                        bool castsShadows) {
+    int group = (static_cast<int>(kind) * kTextureCount + static_cast<int>(texture)) * 2 +
+                (castsShadows ? 0 : 1);
+    groups_[static_cast<size_t>(group)].instances.push_back(instance);
 }
 
 namespace {
@@ -145,6 +150,8 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
     bool haveLight = false, haveSky = false;
     if (const auto* device = world.service<Device>())
         out.quality = renderQualityFor(device->qualityLevel());
+    const auto* palette = world.service<TargetPalette>();
+    const TargetPaletteId paletteId = palette ? palette->palette() : TargetPaletteId::Standard;
     const float particleShare = out.quality.particleShare;
     // The kept objects come last, so their interface (a loading screen, an
     // advertisement) is drawn over whatever scene is under it.
@@ -154,8 +161,16 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
             if (!c->enabled()) continue;
             if (auto* s = dynamic_cast<Shape*>(c)) {
                 const Transform& t = o.transform();
-                out.addShape(s->kind, s->texture,
-                             {t.position(), t.rotation(), t.lossyScale(), s->color, s->tiling});
+                Color color = s->color;
+                TextureId texture = s->texture;
+                if (s->paletteSlot > 0) {
+                    ZoneLook look = zoneLook(paletteId, s->paletteSlot);
+                    color = look.color;
+                    texture = look.texture;
+                }
+                out.addShape(s->kind, texture,
+                             {t.position(), t.rotation(), t.lossyScale(), color, s->tiling},
+                             s->castShadows);
             } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
                 if (wt->text.empty()) continue;
                 const Transform& t = o.transform();

@@ -35,6 +35,8 @@ static_assert(sizeof(ShapeInstance) == 16 * sizeof(float));
 struct ShapeBatch {
     ShapeKind kind;
     TextureId texture;
+    // Whether these shapes go into the sun's shadow map.
+    bool castsShadows = true;
     std::vector<ShapeInstance> instances;
 };
 
@@ -85,7 +87,8 @@ public:
     Vec2 screen = kLogicalScreen;
     LightSetting light;
     SkySetting sky;
-    // Only groups with shapes in them, ordered by kind, then texture.
+    // Only groups with shapes in them, ordered by kind, then texture, casters
+    // before the shapes that only receive shadows.
     std::vector<const ShapeBatch*> batches() const;
     std::vector<ScreenQuad> quads;
     std::vector<WorldLabel> labels;
@@ -98,14 +101,16 @@ public:
 
     int shapeCount() const;
     void clear();
-    void addShape(ShapeKind kind, TextureId texture, const ShapeInstance& instance);
+    void addShape(ShapeKind kind, TextureId texture, const ShapeInstance& instance,
+                  bool castsShadows = true);
     // Image pictures with no texture of that name, each warned about once.
     std::set<std::string, std::less<>> unknownSprites;
 
 private:
-    // One group per (kind, texture); the storage is kept between frames.
-    std::array<ShapeBatch, kShapeKindCount* kTextureCount> groups_ = makeGroups();
-    static std::array<ShapeBatch, kShapeKindCount * kTextureCount> makeGroups();
+    // One group per (kind, texture, casting); the storage is kept between frames.
+    static constexpr size_t kGroupCount = size_t{kShapeKindCount} * kTextureCount * 2;
+    std::array<ShapeBatch, kGroupCount> groups_ = makeGroups();
+    static std::array<ShapeBatch, kGroupCount> makeGroups();
 };
 
 // How pressed and switched-off controls look: the image on a pressed

@@ -1,5 +1,6 @@
 // What each graphics quality level draws: how sharp the range is, how smooth
-// its edges are and how many particles an impact throws. The renderer reads
+// its edges are, how many particles an impact throws and how fine the sun's
+// shadows are. The renderer reads
 // it every frame, so a new level shows in the very next picture.
 #pragma once
 
@@ -14,6 +15,8 @@ struct RenderQuality {
     // Share of each playing effect's sprites drawn, 0 to 1; every effect
     // keeps at least one.
     float particleShare = 1;
+    // Texels along each side of the sun's shadow map; 0 draws no shadows.
+    int shadowMapSize = 0;
 
     constexpr bool operator==(const RenderQuality&) const = default;
 };

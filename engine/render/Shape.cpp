@@ -1,6 +1,8 @@
 // Registration of the shape component and the names of the shape kinds.
 #include "engine/render/Shape.h"
 
+#include "engine/render/TargetPalette.h"
+
 namespace engine {
 
 namespace {
@@ -38,6 +40,7 @@ void Shape::registerType(TypeBuilder<Shape>& t) {
     t.field("texture", &Shape::texture);
     t.field("tiling", &Shape::tiling);
     t.field("castShadows", &Shape::castShadows);
+    t.field("paletteSlot", &Shape::paletteSlot, FieldRange{0, kPaletteSlotCount});
 }
 RD_REGISTER_COMPONENT(Shape)
 

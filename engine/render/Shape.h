@@ -42,8 +42,13 @@ public:
     TextureId texture = TextureId::None;
     // How many times the texture repeats across each unit of the mesh's uv range.
     Vec2 tiling{1, 1};
-    // Read by the renderer when it draws shadows.
+    // Whether the shape darkens what lies behind it from the sun. Off for
+    // the ground and what lies flat on it, which only receive shadows.
     bool castShadows = true;
+    // A paper target's scoring zone: 1 (the centre) to 3 (the outermost)
+    // take their colour and print from the player's target palette
+    // (TargetPalette.h) instead of color and texture; 0 keeps them.
+    int paletteSlot = 0;
 
     static void registerType(TypeBuilder<Shape>& t);
 };

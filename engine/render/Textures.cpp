@@ -9,8 +9,10 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kNames[kTextureCount] = {"",     "target",   "paper", "blackPaper", "steel",
-                                               "wood", "concrete", "dirt",  "sky",        "circle"};
+constexpr const char* kNames[kTextureCount] = {
+    "",          "target", "paper",  "blackPaper", "steel",       "wood",   "concrete",
+    "dirt",      "sky",    "circle", "gravel",     "berm",        "planks", "paintedSteel",
+    "cardboard", "blocks", "zone",   "zoneDots",   "zoneStripes", "hole",   "splash"};
 
 // Integer hash to [0, 1): every texture has its own seed, so each image is
 // fixed without any shared random source.
@@ -196,6 +198,198 @@ Rgb skyAt(float u, float v) {
     return mix(c, Rgb{0.97f, 0.97f, 0.98f}, amount);
 }
 
+Rgb gravelAt(float u, float v) {
+    // Dirt between the stones, then stones of a cellular pattern: each cell
+    // of a jittered lattice holds one stone, shaded lighter on its sunny side.
+    float base = fractal(u, v, 8, 3, 91);
+    Rgb c = mix(Rgb{0.36f, 0.31f, 0.25f}, Rgb{0.46f, 0.40f, 0.32f}, base);
+    const int cells = 40;
+    float x = u * cells, y = v * cells;
+    int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    float best = 9, second = 9;
+    int bx = 0, by = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int ix = cx + dx, iy = cy + dy;
+            int wx = ((ix % cells) + cells) % cells, wy = ((iy % cells) + cells) % cells;
+            float px = static_cast<float>(ix) + 0.2f + hash01(wx, wy, 92) * 0.6f;
+            float py = static_cast<float>(iy) + 0.2f + hash01(wx, wy, 93) * 0.6f;
+            float d = std::hypot(x - px, y - py);
+            if (d < best) {
+                second = best;
+                best = d;
+                bx = wx;
+                by = wy;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+    // Stones fill most of their cell; the gap between two is the dirt.
+    float edge = second - best;
+    if (edge > 0.12f) {
+        float tone = 0.45f + hash01(bx, by, 94) * 0.30f;
+        float warm = hash01(bx, by, 95) * 0.06f;
+        Rgb stone{tone + warm, tone, tone - warm};
+        float shade = clampf(edge * 2.5f, 0, 1);
+        c = mix(c, stone, 0.35f + 0.65f * shade);
+    }
+    return c;
+}
+
+Rgb bermAt(float u, float v) {
+    float base = fractal(u, v, 4, 4, 101);
+    Rgb c = mix(Rgb{0.40f, 0.31f, 0.21f}, Rgb{0.53f, 0.42f, 0.29f}, base);
+    // Dry grass in patches: thin upright blades where the patch noise is high.
+    float patch = fractal(u, v, 3, 3, 103);
+    float blades = valueNoise(u, v, 96, 12, 105);
+    if (patch > 0.55f && blades > 0.6f) c = mix(c, Rgb{0.55f, 0.52f, 0.28f}, (blades - 0.6f) * 2);
+    // Pebbles washed out of the bank.
+    if (hash01(static_cast<int>(u * 128), static_cast<int>(v * 128), 107) > 0.985f)
+        c = mix(c, Rgb{0.62f, 0.60f, 0.55f}, 0.6f);
+    return c;
+}
+
+Rgb planksAt(float u, float v) {
+    // Four boards across v, each with its own tone and grain; dark gaps between.
+    const int boards = 4;
+    float across = v * boards;
+    int board = static_cast<int>(std::floor(across));
+    float in = across - static_cast<float>(board);
+    float bend = fractal(u, v, 2, 3, 111 + static_cast<uint32_t>(board));
+    float grain = std::sin((in * 6.0f + bend * 4.0f + static_cast<float>(board)) * 2.0f * kPi);
+    float fine = fractal(u, v, 4, 64, 2, 113);
+    float tone = 0.85f + hash01(board, 0, 115) * 0.25f;
+    float t = 0.5f + 0.3f * grain + (fine - 0.5f) * 0.5f;
+    Rgb c = mix(Rgb{0.66f, 0.50f, 0.32f}, Rgb{0.47f, 0.33f, 0.19f}, clampf(t, 0, 1));
+    c = {c.r * tone, c.g * tone, c.b * tone};
+    // Weathered grey towards the board's ends.
+    float weather = fractal(u, v, 3, 3, 117);
+    c = mix(c, Rgb{0.55f, 0.52f, 0.47f}, clampf((weather - 0.6f) * 1.5f, 0, 0.5f));
+    if (in < 0.035f || in > 0.965f) c = {0.12f, 0.09f, 0.06f};
+    // Two nails where each board crosses the studs at u = 0.1 and 0.6.
+    for (float stud : {0.1f, 0.6f})
+        for (float nail : {0.3f, 0.7f})
+            if (std::hypot((u - stud) * 4.0f, in - nail) < 0.04f) c = {0.2f, 0.2f, 0.22f};
+    return c;
+}
+
+Rgb paintedSteelAt(float u, float v) {
+    float mottle = fractal(u, v, 6, 3, 121);
+    float g = 0.90f + (mottle - 0.5f) * 0.08f;
+    Rgb c{g, g, g * 0.98f};
+    // Paint chipped off to the steel beneath, and grey lead splashes of old hits.
+    float chips = fractal(u, v, 12, 3, 123);
+    if (chips > 0.72f) c = mix(c, Rgb{0.35f, 0.34f, 0.33f}, clampf((chips - 0.72f) * 8, 0, 1));
+    float rust = fractal(u, v, 5, 2, 125);
+    if (rust > 0.75f) c = mix(c, Rgb{0.55f, 0.35f, 0.22f}, (rust - 0.75f) * 2);
+    return c;
+}
+
+Rgb cardboardAt(float u, float v) {
+    // Corrugation ridges along u, fibres and stains on top.
+    float ridge = 0.5f + 0.5f * std::sin(v * 48.0f * 2.0f * kPi);
+    float fibre = fractal(u, v, 32, 8, 2, 131);
+    float stain = fractal(u, v, 3, 3, 133);
+    float t = 0.85f + ridge * 0.06f + (fibre - 0.5f) * 0.10f - clampf(stain - 0.6f, 0, 1) * 0.4f;
+    return {0.74f * t, 0.58f * t, 0.40f * t};
+}
+
+Rgb blocksAt(float u, float v) {
+    // Eight courses of blocks, four to a course, every other course shifted by half.
+    const float courses = 8, perCourse = 4;
+    float y = v * courses;
+    int course = static_cast<int>(std::floor(y));
+    float x = u * perCourse + ((course & 1) ? 0.75f : 0.25f);
+    int block = static_cast<int>(std::floor(x));
+    float fx = x - static_cast<float>(block), fy = y - static_cast<float>(course);
+    float base = fractal(u, v, 16, 3, 141);
+    float speck = hash01(static_cast<int>(u * 256), static_cast<int>(v * 256), 143);
+    float tone = 0.58f + (hash01(block & 3, course, 145) - 0.5f) * 0.08f + (base - 0.5f) * 0.12f;
+    if (speck > 0.94f) tone -= 0.08f;
+    Rgb c{tone, tone * 0.98f, tone * 0.95f};
+    // Mortar joints, set back and in shadow.
+    if (fy < 0.06f || fx < 0.03f) c = {0.40f, 0.39f, 0.37f};
+    return c;
+}
+
+// The printed zones: the colour comes from the palette, the print from here,
+// so the image is light grey paper with darker ink.
+constexpr float kZoneOutline = 0.025f;
+
+float zoneOutline(float u, float v) {
+    float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+    return edge < kZoneOutline ? 0.18f : 1.0f;
+}
+
+Rgb zoneAt(float u, float v) {
+    float n = (fractal(u, v, 16, 2, 151) - 0.5f) * 0.06f;
+    float g = (0.97f + n) * zoneOutline(u, v);
+    return {g, g, g};
+}
+
+Rgb zoneDotsAt(float u, float v) {
+    Rgb c = zoneAt(u, v);
+    const float cells = 10;
+    float fx = u * cells - std::floor(u * cells) - 0.5f,
+          fy = v * cells - std::floor(v * cells) - 0.5f;
+    if (fx * fx + fy * fy < 0.22f * 0.22f) c = {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f};
+    return c;
+}
+
+Rgb zoneStripesAt(float u, float v) {
+    Rgb c = zoneAt(u, v);
+    float s = (u + v) * 8.0f;
+    if (s - std::floor(s) < 0.3f) c = {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f};
+    return c;
+}
+
+// Round marks, opaque inside radius 1 of the image's half width and cut out beyond.
+TextureImage roundMark(int size, Rgb (*colourAt)(float r, float angle),
+                       float (*reach)(float angle)) {
+    TextureImage img;
+    img.width = img.height = size;
+    img.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
+            float r = std::hypot(px, py), a = std::atan2(py, px);
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) +
+                                    static_cast<size_t>(x)) *
+                                   4];
+            Rgb c = colourAt(r, a);
+            p[0] = toByte(c.r);
+            p[1] = toByte(c.g);
+            p[2] = toByte(c.b);
+            p[3] = r <= reach(a) ? 255 : 0;
+        }
+    return img;
+}
+
+float ragged(float a) {
+    // A torn edge: the radius wobbles with the angle.
+    return 0.78f + 0.12f * valueNoise(a / (2 * kPi) + 0.5f, 0.5f, 9, 1, 161);
+}
+
+Rgb holeAt(float r, float) {
+    // Dark through the hole, a ring of light torn fibres round it that shows on black paper.
+    if (r < 0.45f) return {0.05f, 0.04f, 0.04f};
+    if (r < 0.55f) return {0.25f, 0.22f, 0.2f};
+    return {0.92f, 0.90f, 0.86f};
+}
+
+float starReach(float a) {
+    // Lead splashes out in a ragged star of eight rays.
+    float rays = 0.5f + 0.5f * std::cos(a * 8.0f);
+    return 0.45f +
+           0.5f * rays * rays * (0.6f + 0.4f * valueNoise(a / (2 * kPi) + 0.5f, 0.5f, 8, 1, 171));
+}
+
+Rgb splashAt(float r, float) {
+    float g = r < 0.3f ? 0.35f : 0.55f + r * 0.2f;
+    return {g, g, g * 1.02f};
+}
+
 }  // namespace
 
 const char* textureName(TextureId id) {
@@ -206,6 +400,27 @@ std::optional<TextureId> textureByName(std::string_view name) {
     for (int i = 0; i < kTextureCount; ++i)
         if (name == kNames[i]) return static_cast<TextureId>(i);
     return std::nullopt;
+}
+
+bool textureTiles(TextureId id) {
+    switch (id) {
+        case TextureId::None:
+        case TextureId::Target:
+        case TextureId::Sky:
+        case TextureId::Circle:
+        case TextureId::Zone:
+        case TextureId::ZoneDots:
+        case TextureId::ZoneStripes:
+        case TextureId::Hole:
+        case TextureId::Splash:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool textureCutsOut(TextureId id) {
+    return id == TextureId::Hole || id == TextureId::Splash;
 }
 
 float targetRingRadius(int ring) {
@@ -255,6 +470,28 @@ TextureImage makeTexture(TextureId id) {
                 }
             return img;
         }
+        case TextureId::Gravel:
+            return paint(256, 256, gravelAt);
+        case TextureId::Berm:
+            return paint(256, 256, bermAt);
+        case TextureId::Planks:
+            return paint(256, 256, planksAt);
+        case TextureId::PaintedSteel:
+            return paint(128, 128, paintedSteelAt);
+        case TextureId::Cardboard:
+            return paint(128, 128, cardboardAt);
+        case TextureId::Blocks:
+            return paint(256, 256, blocksAt);
+        case TextureId::Zone:
+            return paint(128, 128, zoneAt);
+        case TextureId::ZoneDots:
+            return paint(128, 128, zoneDotsAt);
+        case TextureId::ZoneStripes:
+            return paint(128, 128, zoneStripesAt);
+        case TextureId::Hole:
+            return roundMark(64, holeAt, ragged);
+        case TextureId::Splash:
+            return roundMark(64, splashAt, starReach);
     }
     return makeTexture(TextureId::None);
 }

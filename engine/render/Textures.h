@@ -1,6 +1,8 @@
 // The range's surface images, made in code at start-up so the game ships no
 // image files: the paper target face, white and black paper, steel, wood,
-// concrete, dirt ground and sky. Shapes and screen rects name them in scene
+// concrete, dirt ground and sky, the range's dressing (gravel, berms, planks,
+// painted steel, cardboard, block walls), the printed scoring zones and the
+// marks shots leave. Shapes and screen rects name them in scene
 // files ("target", "paper", ...); an empty name means no texture (plain colour).
 #pragma once
 
@@ -16,17 +18,36 @@ namespace engine {
 
 enum class TextureId : uint8_t {
     None,
-    Target,      // "target": white paper with the scoring rings, black centre zones
-    Paper,       // "paper": plain white paper
-    BlackPaper,  // "blackPaper": black paper, for pasters and backers
-    Steel,       // "steel": brushed grey steel plate
-    Wood,        // "wood": light wood with grain running along u
-    Concrete,    // "concrete": speckled grey
-    Dirt,        // "dirt": brown ground with pebbles
-    Sky,         // "sky": blue with soft clouds, bright at the horizon (v = 0)
-    Circle,      // "circle": a white disc on transparent ground (joystick knobs, dots)
+    Target,        // "target": white paper with the scoring rings, black centre zones
+    Paper,         // "paper": plain white paper
+    BlackPaper,    // "blackPaper": black paper, for pasters and backers
+    Steel,         // "steel": brushed grey steel plate
+    Wood,          // "wood": light wood with grain running along u
+    Concrete,      // "concrete": speckled grey
+    Dirt,          // "dirt": brown ground with pebbles
+    Sky,           // "sky": blue with soft clouds, bright at the horizon (v = 0)
+    Circle,        // "circle": a white disc on transparent ground (joystick knobs, dots)
+    Gravel,        // "gravel": grey-brown stones packed on dirt, the range floor
+    Berm,          // "berm": packed earth with tufts of dry grass
+    Planks,        // "planks": rough boards running along u, with dark gaps and nails
+    PaintedSteel,  // "paintedSteel": white-painted steel, chipped and splashed grey
+    Cardboard,     // "cardboard": brown corrugated board (target backers)
+    Blocks,        // "blocks": a wall of concrete blocks in running bond, four by eight
+    // Printed scoring zones, each with a dark outline at the face's edge; seen
+    // once across a zone, so they do not tile.
+    Zone,         // "zone": plain print
+    ZoneDots,     // "zoneDots": dotted print
+    ZoneStripes,  // "zoneStripes": diagonal stripes
+    // Marks shots leave; transparent round them, drawn with holes cut out.
+    Hole,    // "hole": a dark hole with a torn light rim
+    Splash,  // "splash": the grey star of lead a bullet leaves on steel
 };
-inline constexpr int kTextureCount = 10;
+inline constexpr int kTextureCount = 21;
+
+// Whether a texture repeats seamlessly when tiled.
+bool textureTiles(TextureId id);
+// Whether a texture's transparent pixels are cut out of the shapes it is on.
+bool textureCutsOut(TextureId id);
 
 // The scene-file name of a texture ("" for None).
 const char* textureName(TextureId id);

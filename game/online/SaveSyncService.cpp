@@ -5,6 +5,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/LeaderboardScore.h"
+#include "game/online/ProgressMerge.h"
 #include "game/settings/PrefKeys.h"
 
 engine::Ref<SaveSyncService> SaveSyncService::instance;
@@ -113,14 +114,20 @@ void SaveSyncService::InitData() {
     engine::World& w = world();
     engine::PreferenceStore& p = engine::prefs(w);
     if (p.get(pref::GameStartsNumber) == 0) {
-        UpdateSpread(0.03f);
-        UpdateFireRate(1.5f);
+        // A new device signed in to a record that another device filled keeps that record's
+        // spread and fire rate: the first-run values replace only the record's defaults.
+        bool in = cloud::signedIn(w);
+        if (!in || !cloud::holds(w, cloud::PlayerSpread)) UpdateSpread(0.03f);
+        if (!in || !cloud::holds(w, cloud::FireRate)) UpdateFireRate(1.5f);
     }
     if (p.get(pref::CloudSaveFailed) == 1) {
         // Push. "CloudSaveFailed" goes back to 0 only once everything is in
         // the record: a game killed half-way through pushes again next time
         // instead of restoring the store from a half-written record.
         bool in = cloud::signedIn(w);
+        // Another device may have played on while this one was signed out: what the record
+        // holds further along comes into the store first, so the push cannot roll it back.
+        if (in) cloud::takeFurtherProgress(w);
         UpdateCases(p.get(pref::Cases));
         UpdateLevel(p.get(pref::NextLevelXP), p.get(pref::Level));
         UpdateXP(p.get(pref::XP));

@@ -44,6 +44,9 @@ inline constexpr IntKey ShotsFired{"ShotsFired"};
 // A series stage's rate: "ScoreLevel" + the stage's number in the series (from 1).
 inline constexpr engine::PrefKeyFamily<float> ScoreLevel{"ScoreLevel", ""};
 inline constexpr FloatKey ChallangeScore{"ChallangeScore"};
+// A stage's fastest time from the beep to the first shot, in seconds: scene name +
+// "BestFirstShot"; 0 until the stage has been shot.
+inline constexpr engine::PrefKeyFamily<float> BestFirstShot{"", "BestFirstShot"};
 
 // Settings.
 inline constexpr FloatKey MasterVolume{"MasterVolume"};
@@ -81,6 +84,11 @@ inline constexpr IntKey ControlScheme{"ControlScheme"};
 inline constexpr IntKey MouseAimToggle{"MouseAimToggle"};
 // The centre dot where a shot from the hip goes: 0 never set or 2 shown, 1 hidden.
 inline constexpr IntKey CentreDot{"CentreDot"};
+
+// The colours of the paper targets' scoring zones (TargetPaletteSetting):
+// 0 never set or the standard cardboard, 1 safe for red-green colour
+// blindness, 2 safe for blue-yellow colour blindness. The first run writes none.
+inline constexpr IntKey TargetPalette{"TargetPalette"};
 
 // The names the keys built from parts had before they were typed; code not yet moved to the
 // typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.

@@ -6,6 +6,7 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/SettingsManager.h"
+#include "game/settings/TargetPaletteSetting.h"
 
 void Reset::registerType(engine::TypeBuilder<Reset>& t) {
     t.op("ResetPrefs", &Reset::ResetPrefs);
@@ -18,6 +19,9 @@ void Reset::ResetPrefs() {
     CancelReset();
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+    // The targets take the standard colours again at once, as the store now says.
+    if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())
+        palette->ShowStoredValue();
 }
 
 void Reset::AskReset() {

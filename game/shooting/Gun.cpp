@@ -17,6 +17,7 @@
 #include "game/stage/ButtonManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/ShotTimer.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -182,6 +183,8 @@ void Gun::Shoot() {
             }
         }
     }
+    if (ShotTimer* timed = ShotTimer::of(world()))
+        timed->RecordShot(targetHit ? targetHit->object() : nullptr);
     if (gameManager && gameManager->debugMode) {
         float dist = targetHit ? targetHit->distance : 0.0f;
         engine::debugLines(world()).add(world(), origin, origin + d * dist, {1, 0, 0, 1}, 3.0,

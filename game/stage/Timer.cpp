@@ -5,8 +5,9 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/ShotTimer.h"
+#include "game/stage/StageGun.h"
 
 void Timer::registerType(engine::TypeBuilder<Timer>& t) {
     t.field("activeGun", &Timer::activeGun);
@@ -40,12 +41,13 @@ engine::Routine Timer::Starter() {
     if (!beeped) {
         if (beep) beep->Play();
         beeped = true;
+        if (ShotTimer* shots = ShotTimer::of(world())) shots->Beep();
     }
     if (gameManager) {
         std::string name = gameManager->GetActiveGun();
         activeGun = world().findNamed(name);
         if (activeGun)
-            if (Gun* gun = activeGun->getComponent<Gun>()) gun->started = true;
+            if (StageGun* gun = activeGun->getComponent<StageGun>()) gun->setArmed(true);
     }
 }
 

@@ -54,7 +54,8 @@ std::map<std::string, int> shippedPrices() {
 
 const std::regex kStageLine(
     R"re((stage|tutorial) (\d+) scene="([^"]+)" points=(\d+) time=\d\d:\d\d result=[0-9.]+ )re"
-    R"re(best=[0-9.]+ shots=(\d+) hits=(\d+) level=\d+)re");
+    R"re(best=[0-9.]+ shots=(\d+) hits=(\d+) level=\d+ first_shot=(none|\d+\.\d\d) )re"
+    R"re(accuracy=([01]\.\d\d\d))re");
 
 // A player who has finished a stage before: the play buttons no longer lead to the tutorial.
 void returningPlayer(const std::filesystem::path& dir) {
@@ -70,6 +71,7 @@ TEST(AutoplayTest, AFreshPlayerPlaysTheTutorialThenTheChosenStagesAndPaysForGuns
     ASSERT_EQ(run.lines.size(), 5u);
     const char* scenes[] = {"Tutorial", "level 1", "level 2", "level 3"};
     int shots = 0;
+    double fastest = 1e9;
     for (int i = 0; i < 4; ++i) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(run.lines[i], m, kStageLine)) << run.lines[i];
@@ -79,7 +81,20 @@ TEST(AutoplayTest, AFreshPlayerPlaysTheTutorialThenTheChosenStagesAndPaysForGuns
         EXPECT_GT(std::stoi(m[4]), 0) << run.lines[i];
         EXPECT_GT(std::stoi(m[6]), 0) << run.lines[i];
         shots += std::stoi(m[5]);
+        // The bot shoots every stage: its first shot is timed, and it hits more than nothing.
+        ASSERT_NE(m[7], "none") << run.lines[i];
+        double first = std::stod(m[7]);
+        EXPECT_GT(first, 0.0) << run.lines[i];
+        fastest = std::min(fastest, first);
+        EXPECT_GT(std::stod(m[8]), 0.0) << run.lines[i];
     }
+    // The summary's first shot is the fastest of the stages'.
+    std::smatch summaryShot;
+    ASSERT_TRUE(
+        std::regex_search(run.lines[4], summaryShot,
+                          std::regex(" first_shot=(\\d+\\.\\d\\d) accuracy=[01]\\.\\d{3}$")))
+        << run.lines[4];
+    EXPECT_NEAR(std::stod(summaryShot[1]), fastest, 1e-9);
     EXPECT_EQ(run.lines[4].rfind("summary stages=4 completed=4 series=0 ", 0), 0u) << run.lines[4];
 
     // Every shot became a spent case; the guns the bot bought were paid for with them.
@@ -103,7 +118,7 @@ TEST(AutoplayTest, AFreshPlayerPlaysTheTutorialThenTheChosenStagesAndPaysForGuns
     EXPECT_GE(owned, 2) << "the free gun and at least one bought";
     // The bot skips every advertisement card, which credits nothing.
     std::smatch ads;
-    ASSERT_TRUE(std::regex_search(run.lines[4], ads, std::regex(" ads=(\\d+)$"))) << run.lines[4];
+    ASSERT_TRUE(std::regex_search(run.lines[4], ads, std::regex(" ads=(\\d+) "))) << run.lines[4];
     EXPECT_GE(std::stoi(ads[1]), 3) << "one on each way back to the menu";
     EXPECT_EQ(after[0].find("value")->asInt(), shots - spent);
     EXPECT_EQ(after[1].find("value")->asInt(), 5);

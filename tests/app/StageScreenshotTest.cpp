@@ -187,7 +187,8 @@ TEST_F(StageScreenshot, TheScorePanelHidesTheStatsPanelBehindIt) {
          R"({"cmd": "frames", "n": 2})"});
     ASSERT_EQ(both.width, 1280);
     ASSERT_EQ(alone.width, 1280);
-    // The panel: 760 x 520 in the middle of the screen.
+    // Where the stats panel lies: 760 x 520 in the middle of the screen, covered by the
+    // score panel and the shot-timer card beside it.
     int shown = 0;
     for (int y = 101; y < 619; ++y)
         for (int x = 261; x < 1019; ++x) {

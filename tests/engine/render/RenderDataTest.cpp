@@ -150,11 +150,13 @@ TEST(Textures, EveryNamedTextureIsMadeAndTilesWhereItRepeats) {
         ASSERT_GT(img.width, 0);
         ASSERT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * 4);
         EXPECT_EQ(makeTexture(id).rgba, img.rgba) << "not the same every time";
-        if (id == TextureId::None || id == TextureId::Target || id == TextureId::Sky ||
-            id == TextureId::Circle)
-            continue;
-        // Across the wrap the colour changes no more than between neighbours inside.
-        double inside = (columnDifference(img, 10, 11) + columnDifference(img, 40, 41)) / 2;
+        if (!textureTiles(id)) continue;
+        // Across the wrap the colour changes no more than between neighbours inside
+        // (on average: stones and joints make single columns jump).
+        double inside = 0;
+        for (int x = 0; x + 1 < img.width; ++x)
+            inside += columnDifference(img, x, x + 1);
+        inside /= img.width - 1;
         EXPECT_LE(columnDifference(img, img.width - 1, 0), inside * 2.5 + 2);
     }
     EXPECT_FALSE(textureByName("Target"));

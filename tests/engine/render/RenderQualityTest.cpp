@@ -14,7 +14,7 @@ namespace {
 
 using engine::RenderQuality;
 
-TEST(RenderQuality, LowDrawsFewerPixelsAndParticlesAndHighSmoothsEdges) {
+TEST(RenderQuality, LowDrawsFewerPixelsParticlesAndShadowsAndHighSmoothsEdges) {
     RenderQuality low = engine::renderQualityFor(1), medium = engine::renderQualityFor(3),
                   high = engine::renderQualityFor(6);
     EXPECT_LT(low.renderScale, medium.renderScale);
@@ -24,6 +24,10 @@ TEST(RenderQuality, LowDrawsFewerPixelsAndParticlesAndHighSmoothsEdges) {
     EXPECT_GT(high.msaaSamples, 0);
     EXPECT_LT(low.particleShare, medium.particleShare);
     EXPECT_EQ(high.particleShare, 1);
+    // No shadows at the lowest level; finer ones as the level rises.
+    EXPECT_EQ(low.shadowMapSize, 0);
+    EXPECT_GT(medium.shadowMapSize, 0);
+    EXPECT_GT(high.shadowMapSize, medium.shadowMapSize);
     EXPECT_EQ(engine::renderQualityFor(-3), engine::renderQualityFor(0));
     EXPECT_EQ(engine::renderQualityFor(99), high);
 }

@@ -14,9 +14,7 @@ using gametest::GameWorld;
 
 // A launch: a SaveSyncService created on its own object and started.
 SaveSyncService* launch(GameWorld& g) {
-    engine::GameObject* o = g.world().createObject("CloudSave");
-    o->setTag("GameService");
-    auto* s = o->addComponent<SaveSyncService>();
+    auto* s = gametest::addTaggedService<SaveSyncService>(g.world(), "CloudSave", "GameService");
     g.frames(1);
     return s;
 }
@@ -128,6 +126,109 @@ TEST(SaveSyncStartUp, AGunBoughtSignedOutReachesTheRecordAtTheNextLaunch) {
     EXPECT_EQ(p.getInt("CloudSaveFailed"), 0) << "everything is in the record now";
 }
 
+// The push after a signed-out launch, when another device of the player's wrote the record
+// meanwhile: nothing further along on either side is lost, and store and record agree after.
+TEST(SaveSyncStartUp, ThePushKeepsWhatEitherDeviceHasFurtherAlong) {
+    using Values = std::map<std::string, engine::CloudValue>;
+    struct Case {
+        const char* what;
+        Values store;   // this device's store (keys named as the record's variables)
+        Values record;  // what the record holds from the other device
+        Values after;   // both, once the launch is over
+    };
+    const Values firstRun = {
+        {"Level", 1},    {"XP", 0.0f},         {"NextLevelXP", 1.0f},   {"SkillPoints", 0},
+        {"Cases", 0},    {"AimAbility", 1.0f}, {"PlayerSpread", 0.03f}, {"FireRate", 1.5f},
+        {"Predator", 0}, {"Mlock19", 0}};
+    const Values played = {
+        {"Level", 6},    {"XP", 12.5f},        {"NextLevelXP", 60.0f},  {"SkillPoints", 2},
+        {"Cases", 140},  {"AimAbility", 3.0f}, {"PlayerSpread", 0.02f}, {"FireRate", 1.8f},
+        {"Predator", 1}, {"Mlock19", 1}};
+    std::vector<Case> cases = {
+        {"a new device signed out at its first launch takes the other's progress", firstRun, played,
+         played},
+        {"this device played further while signed out: its level, experience and cases win, "
+         "the other's better abilities and guns stay",
+         {{"Level", 7},
+          {"XP", 3.0f},
+          {"NextLevelXP", 80.0f},
+          {"SkillPoints", 0},
+          {"Cases", 20},
+          {"AimAbility", 2.0f},
+          {"PlayerSpread", 0.025f},
+          {"FireRate", 1.9f},
+          {"Predator", 0},
+          {"Mlock19", 1}},
+         played,
+         {{"Level", 7},
+          {"XP", 3.0f},
+          {"NextLevelXP", 80.0f},
+          {"SkillPoints", 0},
+          {"Cases", 20},
+          {"AimAbility", 3.0f},
+          {"PlayerSpread", 0.02f},
+          {"FireRate", 1.9f},
+          {"Predator", 1},
+          {"Mlock19", 1}}},
+        {"the same level and experience: the store's cases (a gun bought signed out) stay",
+         {{"Level", 6},
+          {"XP", 12.5f},
+          {"NextLevelXP", 60.0f},
+          {"SkillPoints", 2},
+          {"Cases", 40},
+          {"AimAbility", 3.0f},
+          {"PlayerSpread", 0.02f},
+          {"FireRate", 1.8f},
+          {"Predator", 1},
+          {"Mlock19", 1}},
+         played,
+         {{"Level", 6},
+          {"XP", 12.5f},
+          {"NextLevelXP", 60.0f},
+          {"SkillPoints", 2},
+          {"Cases", 40},
+          {"AimAbility", 3.0f},
+          {"PlayerSpread", 0.02f},
+          {"FireRate", 1.8f},
+          {"Predator", 1},
+          {"Mlock19", 1}}},
+    };
+    auto storeKey = [](const std::string& var) {
+        for (const cloud::GunVar& gun : cloud::kGuns)
+            if (var == gun.var->name) return "Owned" + std::string(gun.gun);
+        return var;
+    };
+    for (const Case& c : cases) {
+        GameWorld g;
+        auto calls = gametest::installFakeServices(g.world(), true);
+        engine::PreferenceStore& p = g.prefs();
+        bool fresh = std::get<int32_t>(c.store.at("Level")) == 1;
+        p.set(pref::GameStartsNumber, fresh ? 0 : 5);
+        p.set(pref::CloudSaveFailed, 1);
+        for (const auto& [var, v] : c.store) {
+            if (auto* i = std::get_if<int32_t>(&v))
+                p.setInt(storeKey(var), *i);
+            else
+                p.setFloat(storeKey(var), std::get<float>(v));
+        }
+        calls->record = c.record;
+        launch(g);
+        for (const auto& [var, v] : c.after) {
+            if (auto* i = std::get_if<int32_t>(&v)) {
+                EXPECT_EQ(p.getInt(storeKey(var)), *i) << c.what << ": store " << var;
+                EXPECT_EQ(std::get<int32_t>(calls->record.at(var)), *i)
+                    << c.what << ": record " << var;
+            } else {
+                EXPECT_FLOAT_EQ(p.getFloat(storeKey(var)), std::get<float>(v))
+                    << c.what << ": store " << var;
+                EXPECT_FLOAT_EQ(std::get<float>(calls->record.at(var)), std::get<float>(v))
+                    << c.what << ": record " << var;
+            }
+        }
+        EXPECT_EQ(p.get(pref::CloudSaveFailed), 0) << c.what;
+    }
+}
+
 TEST(SaveSyncUpdates, SignedInWriteInOrderAndSignedOutOnlyMark) {
     struct Case {
         const char* name;
@@ -179,11 +280,10 @@ TEST(SaveSyncInstance, ALaterCopyDestroysItselfAndTouchesNothing) {
     ASSERT_EQ(SaveSyncService::on(g.world(), "GameService"), first) << "kept across the load";
     calls->calls.clear();
     g.prefs().setInt("Cases", 99);
-    engine::GameObject* second = g.world().createObject("CloudSave");
-    second->setTag("GameService");
-    second->addComponent<SaveSyncService>();
+    auto* second =
+        gametest::addTaggedService<SaveSyncService>(g.world(), "CloudSave", "GameService");
     // Held as a reference: the copy's storage is freed at the end of its frame.
-    engine::Ref<engine::GameObject> secondRef = second;
+    engine::Ref<engine::GameObject> secondRef = &second->gameObject();
     g.frames(2);
     EXPECT_FALSE(secondRef) << "the later copy destroyed itself";
     EXPECT_EQ(SaveSyncService::instance.get(), first);
