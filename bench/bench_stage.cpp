@@ -86,6 +86,23 @@ void BM_EachStageFrameFiring(benchmark::State& state) {
 }
 BENCHMARK(BM_EachStageFrameFiring)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
+// The worst frame of firing: the cooldown is cleared before every frame, so each physics
+// step shoots (a shot, its ray, impact mark, hit and sound), far above any gun's rate.
+void BM_EachStageShotEveryStep(benchmark::State& state) {
+    const char* name = kStages[state.range(0)];
+    state.SetLabel(name);
+    ArmedStage stage(name);
+    int shots = stage.gun->shotsFired;
+    for (auto _ : state) {
+        stage.gun->nextTimeToFire = 0;
+        stage.fireFrame();
+    }
+    state.counters["shots_per_frame"] =
+        benchmark::Counter(static_cast<double>(stage.gun->shotsFired - shots) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_EachStageShotEveryStep)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+
 // A stage's scene loaded at once, headless, after the menu as a player comes to it.
 void BM_StageLoad(benchmark::State& state) {
     const char* name = kStages[state.range(0)];

@@ -8,7 +8,9 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), name_(std::move(name)), transform_(*this) {
+    world.handles_.add(*this);
+}
 
 GameObject::~GameObject() = default;
 
@@ -77,6 +79,8 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 Component* GameObject::attachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    // A component's handle belongs to the world of the object it joins.
+    world_->handles_.add(*raw);
     if (!raw->type_) raw->type_ = Registry::instance().find(typeid(*raw));
     owned_.push_back(std::move(c));
     components_.push_back(raw);

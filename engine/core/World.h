@@ -293,6 +293,8 @@ private:
     void runPendingLoads();
     int buildIndexOf(std::string_view name) const;
 
+    // First, so that it outlives every object and component of the world.
+    HandleTable handles_;
     WorldSettings settings_;
     Log* log_;
     std::unique_ptr<Assets> assets_;

@@ -82,8 +82,3 @@ private:
 };
 
 }  // namespace engine
-
-// The shapes, so that code reaching colliders through this header finds them too.
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/SphereCollider.h"

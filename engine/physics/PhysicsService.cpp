@@ -50,14 +50,25 @@ void colliderPose(const Collider& c, const Rigidbody* body, Vec3& position, Quat
         rotation = {};
         return;
     }
-    position = t.position();
-    rotation = t.rotation();
-    if (body) {
-        const Transform& bt = body->transform();
-        Quat inverse = bt.rotation().conjugate();
-        position = inverse * (position - bt.position());
-        rotation = (inverse * rotation).normalized();
+    if (!body) {
+        position = t.position();
+        rotation = t.rotation();
+        return;
     }
+    // Below a body, the pose comes from the local poses between the collider and the body
+    // alone. Worked out from world poses instead, it would shift in the last bits each time
+    // the body moved; every shift rebuilds the body's shape and wakes it, and a body whose
+    // colliders sit on child objects would never fall asleep.
+    const Transform& bt = body->transform();
+    position = t.localPosition();
+    rotation = t.localRotation();
+    for (const Transform* p = t.parent(); p && p != &bt; p = p->parent()) {
+        position =
+            p->localPosition() + p->localRotation() * engine::scale(p->localScale(), position);
+        rotation = p->localRotation() * rotation;
+    }
+    position = engine::scale(bt.lossyScale(), position);
+    rotation = rotation.normalized();
 }
 
 template <class T>

@@ -24,7 +24,8 @@ struct CandidateCollector : btBroadphaseAabbCallback {
     }
 };
 
-// Whether two objects touch: a contact point at zero distance or deeper.
+// Whether two objects touch: a contact point at zero distance or deeper. Bullet's own test,
+// for the pairs the quick one below cannot answer.
 struct TouchTest : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -33,6 +34,68 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+
+// Two boxes touch unless one of the fifteen axes of separation parts them (faces included).
+bool boxesTouch(const btBoxShape& a, const btTransform& ta, const btBoxShape& b,
+                const btTransform& tb) {
+    btVector3 ha = a.getHalfExtentsWithMargin(), hb = b.getHalfExtentsWithMargin();
+    btVector3 ax[3], bx[3];
+    for (int i = 0; i < 3; ++i) {
+        ax[i] = ta.getBasis().getColumn(i);
+        bx[i] = tb.getBasis().getColumn(i);
+    }
+    btVector3 d = tb.getOrigin() - ta.getOrigin();
+    auto parts = [&](const btVector3& axis) {
+        // Edges that are (nearly) parallel give no axis of their own; the face axes cover them.
+        if (axis.length2() < 1e-10f) return false;
+        btScalar ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += ha[i] * std::fabs(axis.dot(ax[i]));
+            rb += hb[i] * std::fabs(axis.dot(bx[i]));
+        }
+        return std::fabs(axis.dot(d)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (parts(ax[i]) || parts(bx[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (parts(ax[i].cross(bx[j]))) return false;
+    return true;
+}
+
+enum class Touch { No, Yes, Unknown };
+
+// Whether two convex shapes touch, without working out how deep one reaches into the
+// other: a trigger needs only yes or no, and the depth (Bullet's EPA, for a sphere round a
+// target's box) was most of a step. Boxes against boxes exactly, as Bullet's own box test;
+// anything else by the distance of the shapes' cores less their margins, as Bullet's own
+// convex test measures it.
+Touch convexTouch(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                  const btTransform& tb) {
+    if (!a.isConvex() || !b.isConvex()) return Touch::Unknown;
+    if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return boxesTouch(static_cast<const btBoxShape&>(a), ta, static_cast<const btBoxShape&>(b),
+                          tb)
+                   ? Touch::Yes
+                   : Touch::No;
+    const auto& ca = static_cast<const btConvexShape&>(a);
+    const auto& cb = static_cast<const btConvexShape&>(b);
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    btGjkEpaSolver2::sResults r;
+    if (btGjkEpaSolver2::Distance(&ca, ta, &cb, tb, guess, r))
+        return r.distance <= ca.getMargin() + cb.getMargin() ? Touch::Yes : Touch::No;
+    return r.status == btGjkEpaSolver2::sResults::Penetrating ? Touch::Yes : Touch::Unknown;
+}
+
+bool objectsTouch(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
+    Touch t = convexTouch(*a->getCollisionShape(), a->getWorldTransform(), *b->getCollisionShape(),
+                          b->getWorldTransform());
+    if (t != Touch::Unknown) return t == Touch::Yes;
+    TouchTest test;
+    world.contactPairTest(a, b, test);
+    return test.touching;
+}
 
 // Which colliders of a body touch the trigger: a body's colliders are the children of its
 // compound shape, and each child shape carries its collider's slot.
@@ -49,6 +112,42 @@ struct BodyChildTest : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+
+void bodyChildrenTouching(btCollisionWorld& world, btCollisionObject* trigger,
+                          btCollisionObject* body, std::vector<uint32_t>& out) {
+    const btCollisionShape* shape = body->getCollisionShape();
+    if (shape->isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(*shape);
+        const btCollisionShape& t = *trigger->getCollisionShape();
+        const btTransform& tt = trigger->getWorldTransform();
+        btVector3 tMin, tMax;
+        t.getAabb(tt, tMin, tMax);
+        size_t before = out.size();
+        bool answered = true;
+        for (int i = 0; i < compound.getNumChildShapes() && answered; ++i) {
+            const btCollisionShape& child = *compound.getChildShape(i);
+            btTransform ct = body->getWorldTransform() * compound.getChildTransform(i);
+            btVector3 cMin, cMax;
+            child.getAabb(ct, cMin, cMax);
+            if (!TestAabbAgainstAabb2(tMin, tMax, cMin, cMax)) continue;
+            switch (convexTouch(t, tt, child, ct)) {
+                case Touch::Yes:
+                    if (child.getUserIndex() >= 0)
+                        out.push_back(static_cast<uint32_t>(child.getUserIndex()));
+                    break;
+                case Touch::No:
+                    break;
+                case Touch::Unknown:
+                    answered = false;
+                    break;
+            }
+        }
+        if (answered) return;
+        out.resize(before);
+    }
+    BodyChildTest test(body, out);
+    world.contactPairTest(trigger, body, test);
+}
 
 }  // namespace
 
@@ -146,8 +245,7 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
                 case ObjectKind::Body: {
                     if (t.body == otherSlot) break;
                     touchedColliders.clear();
-                    BodyChildTest test(other, touchedColliders);
-                    world.contactPairTest(triggerObject, other, test);
+                    bodyChildrenTouching(world, triggerObject, other, touchedColliders);
                     std::sort(touchedColliders.begin(), touchedColliders.end());
                     touchedColliders.erase(
                         std::unique(touchedColliders.begin(), touchedColliders.end()),
@@ -158,15 +256,13 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
                 }
                 case ObjectKind::Trigger: {
                     if (!colliderPairAllowed(slot, otherSlot)) break;
-                    TouchTest test;
-                    world.contactPairTest(triggerObject, other, test);
-                    if (test.touching) newPairs.push_back({slot, false, otherSlot});
+                    if (objectsTouch(world, triggerObject, other))
+                        newPairs.push_back({slot, false, otherSlot});
                     break;
                 }
                 case ObjectKind::Character: {
-                    TouchTest test;
-                    world.contactPairTest(triggerObject, other, test);
-                    if (test.touching) newPairs.push_back({slot, true, otherSlot});
+                    if (objectsTouch(world, triggerObject, other))
+                        newPairs.push_back({slot, true, otherSlot});
                     break;
                 }
                 case ObjectKind::StaticSolid:

@@ -1,12 +1,10 @@
-// Operations reached by registered name, for the parts of the game that may be absent,
-// and the series and the loader, which are reached through their look-ups.
+// Operations reached by registered name, for the parts of the game that may be absent. The
+// series and the loader are the menus' own, so their calls live with them
+// (game/menus/MenuPartners.cpp) and this folder needs nothing of the menus.
 #include "game/common/OptionalPartners.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "game/common/Lookup.h"
-#include "game/menus/ChallangeGenerator.h"
-#include "game/menus/LevelLoader.h"
 
 namespace partners {
 
@@ -26,15 +24,6 @@ void callIfPresent(engine::World& w, const char* tag, const char* type, const ch
 
 void cloud(engine::World& w, const char* op, engine::Value arg) {
     callIfPresent(w, "GameService", "SaveSyncService", op, &arg);
-}
-
-int numberOfStages(engine::World& w) {
-    auto* gen = lookup::componentOf<ChallangeGenerator>(w.findTagged("ChallengeGenerator"));
-    return gen ? gen->numberOfStages : 0;
-}
-
-void openTutorial(engine::World& w) {
-    if (LevelLoader* loader = LevelLoader::find(w)) loader->LoadLevel("Tutorial");
 }
 
 }  // namespace partners

@@ -23,6 +23,7 @@ void callOn(engine::GameObject& o, const char* type, const char* op,
             const engine::Value* arg = nullptr);
 // Tells the cloud save (tagged "GameService") of a changed value.
 void cloud(engine::World& w, const char* op, engine::Value arg);
+// The two below are the menus' own, defined with them (game/menus/MenuPartners.cpp).
 // The number of stages of the challenge series (tagged "ChallengeGenerator"), or 0 without one.
 int numberOfStages(engine::World& w);
 // The tutorial goes through the loading screen of the kept loader ("LoadUI").

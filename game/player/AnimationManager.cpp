@@ -8,10 +8,10 @@
 #include "game/player/MouseLook.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/ButtonManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageGun.h"
 
 namespace {
 constexpr float kLoweredFov = 60;
@@ -127,14 +127,17 @@ void AnimationManager::Aim() {
         mouseLook->sensitivity = p.get(aim ? pref::IronSightSensitivity : pref::LookSensitivity);
 }
 
-Gun* AnimationManager::theActiveGun() const {
-    if (!gameManager) return nullptr;
-    engine::GameObject* g = world().findNamed(gameManager->GetActiveGun());
-    return g ? g->getComponent<Gun>() : nullptr;
+engine::GameObject* AnimationManager::activeGunObject() const {
+    return gameManager ? world().findNamed(gameManager->GetActiveGun()) : nullptr;
+}
+
+StageGun* AnimationManager::theActiveGun() const {
+    engine::GameObject* g = activeGunObject();
+    return g ? g->getComponent<StageGun>() : nullptr;
 }
 
 void AnimationManager::playChildSound(const char* child) {
-    Gun* gun = theActiveGun();
+    engine::GameObject* gun = theActiveGun() ? activeGunObject() : nullptr;
     engine::Transform* c = gun ? gun->transform().find(child) : nullptr;
     if (auto* s = c ? c->gameObject().getComponent<engine::AudioSource>() : nullptr) s->Play();
 }
@@ -148,7 +151,7 @@ void AnimationManager::EndShot() {
 }
 
 void AnimationManager::BrassEject() {
-    if (Gun* g = theActiveGun()) g->BrassEject();
+    if (StageGun* g = theActiveGun()) g->BrassEject();
 }
 
 void AnimationManager::SetRealoadingAnimationSpeed() {
@@ -157,7 +160,7 @@ void AnimationManager::SetRealoadingAnimationSpeed() {
 }
 
 void AnimationManager::Reload() {
-    if (Gun* g = theActiveGun()) g->Reload();
+    if (StageGun* g = theActiveGun()) g->Reload();
 }
 
 void AnimationManager::TakeOutMag() {
@@ -168,7 +171,7 @@ void AnimationManager::InsertMag() {
 }
 
 void AnimationManager::AddAmmo() {
-    if (Gun* g = theActiveGun()) g->AddAmmo();
+    if (StageGun* g = theActiveGun()) g->AddAmmo();
 }
 
 void AnimationManager::RecieverSound() {
@@ -177,7 +180,7 @@ void AnimationManager::RecieverSound() {
 
 void AnimationManager::EndOfReloading() {
     if (playerAnimator) playerAnimator->setSpeed(1);
-    if (Gun* g = theActiveGun()) g->canShoot = true;
+    if (StageGun* g = theActiveGun()) g->setReadyToShoot(true);
     if (engine::GameObject* p = world().findTagged("Player"))
         if (auto* pc = p->getComponent<PlayerController>()) pc->canReload = true;
 }

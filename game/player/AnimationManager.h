@@ -17,7 +17,7 @@ class Movement;
 class ButtonManager;
 class GameManager;
 class MouseLook;
-class Gun;
+class StageGun;
 
 class AnimationManager : public engine::Component {
 public:
@@ -60,7 +60,8 @@ private:
     void AimDetection();
     void approachFieldOfView(float target);
     void lowerSights();
-    Gun* theActiveGun() const;
+    engine::GameObject* activeGunObject() const;
+    StageGun* theActiveGun() const;
     void playChildSound(const char* child);
 
     HandsParameterCache hands_;

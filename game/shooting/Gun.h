@@ -10,6 +10,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/player/HandsParameters.h"
 #include "game/shooting/GunObject.h"
+#include "game/stage/StageGun.h"
 
 class Movement;
 class PlayerController;
@@ -18,7 +19,7 @@ class ButtonManager;
 class Timer;
 class AnimationManager;
 
-class Gun : public engine::Component {
+class Gun : public engine::Component, public StageGun {
 public:
     engine::AssetRef<GunObject> scriptableGun;
     engine::Ref<engine::Camera> fpsCamera;
@@ -63,9 +64,18 @@ public:
 
     void Shoot();
     void PlayShotSound();
-    void Reload();
-    void AddAmmo();
-    void BrassEject();
+    void Reload() override;
+    void AddAmmo() override;
+    void BrassEject() override;
+
+    int roundsInMagazine() const override { return ammoInMag; }
+    int roundsFired() const override { return shotsFired; }
+    bool autoAimRunning() const override { return autoAimEnabled; }
+    bool doublePointsRunning() const override { return doubleScore; }
+    bool armed() const override { return started; }
+    void setArmed(bool armed) override { started = armed; }
+    bool readyToShoot() const override { return canShoot; }
+    void setReadyToShoot(bool ready) override { canShoot = ready; }
     // The ends of the three bonuses, each after sec seconds of game time; a
     // bonus granted again gets a second, independent end.
     engine::Routine EndOfAutoAim(int sec);

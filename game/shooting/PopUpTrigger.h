@@ -3,8 +3,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
+#include "game/stage/PlayerVolume.h"
 
-class PopUpTrigger : public engine::Component {
+class PopUpTrigger : public engine::Component, public PlayerVolume {
 public:
     engine::Ref<engine::Animator> targetAnimator;
 
@@ -19,4 +20,7 @@ public:
     void Down() {
         if (targetAnimator) targetAnimator->setInteger("PopperState", 0);
     }
+    // The target stands up while the player is in the volume.
+    void playerEntered() override { Up(); }
+    void playerLeft() override { Down(); }
 };

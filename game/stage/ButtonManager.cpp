@@ -6,12 +6,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "game/common/Lookup.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SkillSpending.h"
 #include "game/stage/StageEnd.h"
+#include "game/stage/StageGun.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -51,9 +51,9 @@ void ButtonManager::registerType(engine::TypeBuilder<ButtonManager>& t) {
 void ButtonManager::FireButton() {
     GameManager* gm = GameManager::of(world());
     if (!gm) return;
-    Gun* gun = componentOf<Gun>(world().findNamed(gm->GetActiveGun()));
-    if (!gun || gun->ammoInMag < 1) return;
-    if (gun->canShoot && gun->started) fire = true;
+    StageGun* gun = componentOf<StageGun>(world().findNamed(gm->GetActiveGun()));
+    if (!gun || gun->roundsInMagazine() < 1) return;
+    if (gun->readyToShoot() && gun->armed()) fire = true;
 }
 
 void ButtonManager::ReloadButton() {

@@ -6,9 +6,9 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageGun.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -40,23 +40,23 @@ void HudWriter::refreshHud() {
 
 void HudWriter::refreshIndicators() {
     if (!gm_.indicators) return;
-    Gun* gun = gm_.activeGun ? gm_.activeGun->getComponent<Gun>() : nullptr;
+    StageGun* gun = gm_.activeGun ? gm_.activeGun->getComponent<StageGun>() : nullptr;
     if (GameObject* a = child(gm_.indicators.get(), "AutoAim"))
-        a->setActive(gun && gun->autoAimEnabled);
+        a->setActive(gun && gun->autoAimRunning());
     if (GameObject* d = child(gm_.indicators.get(), "DoublePoints"))
-        d->setActive(gun && gun->doubleScore);
+        d->setActive(gun && gun->doublePointsRunning());
     if (GameObject* s = child(gm_.indicators.get(), "StopTime"))
         s->setActive(gm_.timer && !gm_.timer->TimeCanRun);
 }
 
 std::string HudWriter::ammoText() {
     std::string name = gm_.GetActiveGun();
-    Gun* gun = nullptr;
+    StageGun* gun = nullptr;
     if (gm_.guns)
         if (engine::Transform* c = gm_.guns->transform().find(name))
-            gun = c->gameObject().getComponent<Gun>();
+            gun = c->gameObject().getComponent<StageGun>();
     int mags = gm_.playerController ? gm_.playerController->equipedMags : 0;
-    return engine::formatInt(gun ? gun->ammoInMag : 0) + "/" + engine::formatInt(mags);
+    return engine::formatInt(gun ? gun->roundsInMagazine() : 0) + "/" + engine::formatInt(mags);
 }
 
 void HudWriter::refreshStatsPanel() {

@@ -9,8 +9,8 @@
 #include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
 #include "game/settings/ShowHint.h"
-#include "game/shooting/PopUpTrigger.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/PlayerVolume.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;
@@ -112,7 +112,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
     if (volume.compareTag("Tutorial"))
         if (auto* hints = volume.getComponent<ShowHint>()) hints->ShowTutorial();
     if (volume.compareTag("Popper"))
-        if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Up();
+        if (auto* pop = volume.getComponent<PlayerVolume>()) pop->playerEntered();
 }
 
 void PlayerController::onTriggerExit(engine::Collider& other) {
@@ -129,7 +129,7 @@ void PlayerController::onTriggerExit(engine::Collider& other) {
         if (GameObject* sign = child(&volume, "Canvas")) sign->setActive(true);
     }
     if (volume.compareTag("Popper"))
-        if (auto* pop = volume.getComponent<PopUpTrigger>()) pop->Down();
+        if (auto* pop = volume.getComponent<PlayerVolume>()) pop->playerLeft();
 }
 
 RD_REGISTER_COMPONENT(PlayerController)

@@ -11,9 +11,9 @@
 #include "game/online/OnlineLookup.h"
 #include "game/player/Movement.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/ShotTimer.h"
+#include "game/stage/StageGun.h"
 #include "game/stage/StageResult.h"
 #include "game/stage/Timer.h"
 
@@ -34,7 +34,7 @@ void StageEnd::endRound() {
     show(uiChild(w_, "StatsPanel"), true);
     if (Timer* timer = componentOf<Timer>(child(w_.findNamed("Targets"), "StartPosition")))
         // Ended before the start signal there is no armed gun to disarm.
-        if (Gun* gun = componentOf<Gun>(timer->activeGun.get())) gun->started = false;
+        if (StageGun* gun = componentOf<StageGun>(timer->activeGun.get())) gun->setArmed(false);
     w_.setTimeScale(0);
 }
 

@@ -10,9 +10,9 @@
 #include "game/common/OptionalPartners.h"
 #include "game/online/OnlineLookup.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageGun.h"
 #include "game/stage/Timer.h"
 
 namespace {
@@ -28,8 +28,8 @@ void StageResult::record() {
     if (GameManager* gm = GameManager::of(w_))
         if (engine::GameObject* holder = w_.findTagged("Guns"))
             if (engine::Transform* g = holder->transform().find(gm->GetActiveGun()))
-                if (Gun* gun = g->gameObject().getComponent<Gun>())
-                    prefs.set(pref::ShotsFired, gun->shotsFired);
+                if (StageGun* gun = g->gameObject().getComponent<StageGun>())
+                    prefs.set(pref::ShotsFired, gun->roundsFired());
     PlayerController* p = lookup::componentOf<PlayerController>(w_.findNamed("Player"));
     int score = p ? p->score : 0;
     Timer* timer = lookup::componentOf<Timer>(w_.findNamed("StartPosition"));

@@ -5,9 +5,9 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
-#include "game/shooting/Gun.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/ShotTimer.h"
+#include "game/stage/StageGun.h"
 
 void Timer::registerType(engine::TypeBuilder<Timer>& t) {
     t.field("activeGun", &Timer::activeGun);
@@ -47,7 +47,7 @@ engine::Routine Timer::Starter() {
         std::string name = gameManager->GetActiveGun();
         activeGun = world().findNamed(name);
         if (activeGun)
-            if (Gun* gun = activeGun->getComponent<Gun>()) gun->started = true;
+            if (StageGun* gun = activeGun->getComponent<StageGun>()) gun->setArmed(true);
     }
 }
 

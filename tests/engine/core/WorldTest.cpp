@@ -145,6 +145,60 @@ TEST_F(WorldTest, ReferencesToDestroyedComponentsReadEmpty) {
     world.step(0.02);
 }
 
+// Each world hands out handles from its own table, so the first objects of two worlds
+// share slot numbers; a reference still reaches only the world it was taken in, also
+// once that world is gone and a new one has taken its place.
+TEST(WorldHandlesTest, AReferenceNeverReachesAnObjectOfAnotherWorld) {
+    auto a = std::make_unique<World>(enginetest::quietSettings());
+    World b(enginetest::quietSettings());
+    Ref<GameObject> inA = a->createObject("Target A");
+    Ref<Probe> probeA = inA->addComponent<Probe>();
+    Ref<GameObject> inB = b.createObject("Target B");
+    Ref<Probe> probeB = inB->addComponent<Probe>();
+    ASSERT_EQ(inA->handleIndex(), inB->handleIndex());
+    ASSERT_EQ(inA->handleGeneration(), inB->handleGeneration());
+    ASSERT_EQ(probeA->handleIndex(), probeB->handleIndex());
+    EXPECT_EQ(inA->name(), "Target A");
+    EXPECT_EQ(inB->name(), "Target B");
+    EXPECT_NE(probeA.get(), probeB.get());
+    EXPECT_FALSE(inA == inB);
+
+    // A's slots come back in a new world; A's references stay empty, B's stay B's.
+    a.reset();
+    EXPECT_FALSE(inA);
+    EXPECT_FALSE(probeA);
+    EXPECT_THROW(probeA->Bump(), MissingReferenceError);
+    World c(enginetest::quietSettings());
+    GameObject* inC = c.createObject("Target C");
+    auto* probeC = inC->addComponent<Probe>();
+    EXPECT_EQ(inC->handleIndex(), inB->handleIndex());
+    EXPECT_EQ(probeC->handleIndex(), probeB->handleIndex());
+    EXPECT_EQ(inA.get(), nullptr);
+    EXPECT_EQ(probeA.get(), nullptr);
+    EXPECT_EQ(inB->name(), "Target B");
+    EXPECT_EQ(probeB.get(), inB->getComponent<Probe>());
+    EXPECT_EQ(Ref<GameObject>(inC)->name(), "Target C");
+
+    // Destroying in one world frees nothing in the other.
+    b.destroy(inB.get());
+    EXPECT_FALSE(inB);
+    EXPECT_TRUE(Ref<GameObject>(inC));
+    EXPECT_TRUE(Ref<Probe>(probeC));
+}
+
+// A component not yet on an object belongs to no world: a reference to it reads empty
+// until it joins one.
+TEST(WorldHandlesTest, AComponentGetsItsHandleWhenItJoinsAnObject) {
+    World w(enginetest::quietSettings());
+    std::unique_ptr<Probe> loose = Component::create<Probe>();
+    Probe* raw = loose.get();
+    EXPECT_FALSE(Ref<Probe>(raw));
+    w.createObject("Holder")->attachComponent(std::move(loose));
+    Ref<Probe> joined = raw;
+    EXPECT_EQ(joined.get(), raw);
+    EXPECT_EQ(raw->handleWorld(), w.createObject("Other")->handleWorld());
+}
+
 TEST_F(WorldTest, AFailingStepIsLoggedAndTheFrameGoesOn) {
     struct Faulty : Component {
         Ref<GameObject> missing;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsSceneWorld.h"
 
 namespace physicstest {

@@ -123,6 +123,77 @@ TEST_F(PhysicsTrigger, EachColliderOfABodyCountsAndTheBodysOwnTriggerDoesNot) {
     EXPECT_EQ(log_.size(), 6u);
 }
 
+// A volume counts what its shape touches, not what its bounds reach: a turned box's bounds
+// stick out past its corners, a sphere's past its round side. Deep inside (the start area
+// round a player, an aim sphere round a target) counts as well as barely in.
+TEST_F(PhysicsTrigger, AVolumeCountsWhatItsShapeTouchesNotWhatItsBoundsReach) {
+    struct Case {
+        const char* what;
+        ColliderDef volume;
+        Quat volumeTurn;
+        ColliderDef part;  // a collider of a body at rest
+        Vec3 offset;       // of the body from the volume
+        bool touches;
+    };
+    const Quat diagonal = Quat::euler(0, 45, 0);
+    const ColliderDef box1 = ColliderDef::box({1, 1, 1});
+    const ColliderDef crate = ColliderDef::box({0.25f, 0.25f, 0.25f});
+    const Case cases[] = {
+        // The turned box's face is 1 m out along the diagonal; the crate reaches 0.35 m along it.
+        {"crate off a turned box's face, in its bounds",
+         box1,
+         diagonal,
+         crate,
+         {1.2f, 0, 1.2f},
+         false},
+        {"crate through a turned box's face", box1, diagonal, crate, {0.8f, 0, 0.8f}, true},
+        {"crate 1 cm from a box's face", box1, {}, crate, {1.26f, 0, 0}, false},
+        {"crate 1 cm into a box's face", box1, {}, crate, {1.24f, 0, 0}, true},
+        {"crate deep in a box", box1, {}, crate, {0.1f, 0, 0}, true},
+        {"crate at the centre of a sphere", ColliderDef::sphere(1), {}, crate, {}, true},
+        {"crate corner inside a sphere", ColliderDef::sphere(1), {}, crate, {0.9f, 0.9f, 0}, true},
+        {"crate corner outside a sphere, in its bounds",
+         ColliderDef::sphere(1),
+         {},
+         crate,
+         {1.0f, 1.0f, 0},
+         false},
+        {"ball off a turned box's face",
+         box1,
+         diagonal,
+         ColliderDef::sphere(0.3f),
+         {1.2f, 0, 1.2f},
+         false},
+        {"ball through a turned box's face",
+         box1,
+         diagonal,
+         ColliderDef::sphere(0.3f),
+         {0.9f, 0, 0.9f},
+         true},
+        {"crate beside a capsule", ColliderDef::capsule(0.5f, 2), {}, crate, {0.8f, 0, 0}, false},
+        {"crate against a capsule", ColliderDef::capsule(0.5f, 2), {}, crate, {0.6f, 0, 0}, true},
+    };
+    BodyDef still;
+    still.useGravity = false;
+    std::vector<std::pair<ColliderId, const Case*>> volumes;
+    float x = 0;
+    for (const Case& c : cases) {
+        ColliderDef v = c.volume;
+        v.isTrigger = true;
+        volumes.push_back({world.addCollider(v, {x, 0, 0}, c.volumeTurn), &c});
+        BodyId body = world.addBody(still, Vec3{x, 0, 0} + c.offset);
+        world.addCollider(c.part, {}, {}, Vec3::one(), body);
+        x += 20;
+    }
+    tick();
+    for (const auto& [volume, c] : volumes) {
+        int entered = 0;
+        for (const TriggerEvent& e : log_)
+            entered += e.type == TriggerEventType::Enter && e.trigger == volume;
+        EXPECT_EQ(entered, c->touches ? 1 : 0) << c->what;
+    }
+}
+
 TEST_F(PhysicsTrigger, TeleportIntoAVolumeIsReportedAtTheNextStep) {
     zone({10, 1, 0}, {1, 1, 1});
     CharacterId ch = player({0, 0, 0});

@@ -149,6 +149,39 @@ TEST_F(RigidbodyComponents, ChildCollidersMakeOneCompoundBody) {
     EXPECT_EQ(struck({0, 5, 0}, {0, -1, 0}), "Floor") << "nothing between the legs";
 }
 
+// A body built like the stages' targets, its colliders on child objects (one under a turned
+// and scaled frame), comes to rest and falls asleep like a body with its own collider; its
+// shape stays where the children are.
+TEST_F(RigidbodyComponents, ABodyWithCollidersOnChildObjectsFallsAsleepAtRest) {
+    floor();
+    Rigidbody* crateBody = crate("Crate", {4, 0.6f, 0});
+    GameObject* bench = world.createObject("Bench");
+    bench->transform().setPosition({0, 0.4f, 0});
+    auto* body = bench->addComponent<Rigidbody>();
+    GameObject* frame = world.createObject("Frame", &bench->transform());
+    frame->transform().setLocalEulerAngles({0, 90, 0});
+    frame->transform().setLocalScale({2, 2, 2});
+    // Half a metre out along the frame's x, which the turn points to the back: z = -1.
+    GameObject* leg = box("Leg", {}, {0.25f, 0.25f, 0.25f}, false, &frame->transform());
+    leg->transform().setLocalPosition({0.5f, 0, 0});
+    box("Front", {0, 0.4f, 1}, {0.5f, 0.5f, 0.5f}, false, &bench->transform());
+    frames(150);
+    EXPECT_TRUE(crateBody->isSleeping());
+    EXPECT_TRUE(body->isSleeping());
+    Vec3 rest = bench->transform().position();
+    EXPECT_NEAR(rest.y, 0.25f, 0.02f);
+    EXPECT_NEAR(bench->transform().up().y, 1.0f, 1e-3f);
+    for (auto [z, name] : {std::pair{-1.0f, "Leg"}, std::pair{1.0f, "Front"}}) {
+        auto hit = ray({0, 5, z}, {0, -1, 0});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->name(), name);
+        EXPECT_NEAR(hit->point.y, rest.y + 0.25f, 0.01f);
+    }
+    frames(50);
+    EXPECT_TRUE(body->isSleeping()) << "nothing wakes it while it lies still";
+    EXPECT_EQ(bench->transform().position(), rest);
+}
+
 TEST_F(RigidbodyComponents, WrongSettingsAreRefusedNamingTheObjectAndTheBodyCarriesOn) {
     Rigidbody* b = crate("Crate", {0, 3, 0}, false);
     b->mass = -1;

@@ -2,6 +2,7 @@
 // and of a body (told to the body's object), to disabled components too, and nothing
 // stale about a volume destroyed, deactivated or disabled while occupied.
 #include "engine/debug/TriggerLog.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsSceneWorld.h"
 
 namespace physicstest {
