@@ -171,6 +171,8 @@ int runScreenshot(Host& host) {
         std::fprintf(stderr, "rangeday: %s\n", err.c_str());
         return 1;
     }
+    // Drawing is most of a software renderer's time, and only the last frame is kept.
+    app.setDrawOnlyCapturedFrames(true);
     if (!o.driveFile.empty()) {
         std::ifstream in(o.driveFile);
         if (!in) {

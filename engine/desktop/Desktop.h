@@ -112,6 +112,9 @@ public:
 
     // The next frame drawn is also read back (slow; screenshots and tests).
     void captureNextFrame();
+    // A hidden window that only writes pictures draws just the frames it
+    // captures: the world still steps every frame, but nobody sees the rest.
+    void setDrawOnlyCapturedFrames(bool only);
     // The picture read back by the last captured frame (empty before one).
     const CapturedFrame& capturedFrame() const;
     // Writes the captured frame as a PNG file; answers an error text.

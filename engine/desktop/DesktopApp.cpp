@@ -28,12 +28,13 @@ public:
     GlRenderer* renderer = nullptr;
     int width = 0, height = 0;
     bool capture = false;
+    bool onlyCaptured = false;
     CapturedFrame captured;
     DrawList list;
     Ref<Camera> camera;
 
     void render(World& world) override {
-        if (!renderer) return;
+        if (!renderer || (onlyCaptured && !capture)) return;
         // The main camera is looked up again only once the old one is gone or off.
         if (!camera || !camera->isActiveAndEnabled()) camera = Camera::main(world);
         collectDrawList(world, camera.get(), Screen::sizeOf(world), list);
@@ -63,6 +64,8 @@ struct DesktopApp::Impl {
     CursorLockMode cursorLock = CursorLockMode::None;
     bool cursorVisible = true;
     bool quit = false;
+    // SDL starts with typed text on; the first frame without a focused field turns it off.
+    bool textInput = true;
     bool sdlStarted = false;
 
     explicit Impl(World& w) : world(w) {}
@@ -193,6 +196,16 @@ bool DesktopApp::pollEvents() {
         }
     }
     if (in) m.feed.endEvents(*in);
+    // Typed text only while a text field has the focus: otherwise a phone would keep its
+    // on-screen keyboard up, and a desktop its input method.
+    bool wantText = in && in->textInputWanted();
+    if (wantText != m.textInput) {
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+        m.textInput = wantText;
+    }
     return !m.quit;
 }
 
@@ -245,6 +258,10 @@ void DesktopApp::run() {
 
 void DesktopApp::captureNextFrame() {
     if (impl_->drawing) impl_->drawing->capture = true;
+}
+
+void DesktopApp::setDrawOnlyCapturedFrames(bool only) {
+    if (impl_->drawing) impl_->drawing->onlyCaptured = only;
 }
 
 const CapturedFrame& DesktopApp::capturedFrame() const {
