@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -72,6 +73,9 @@ void addWidgetState(engine::GameObject& o, Value::Object& out) {
                                                 {"value", Value(s->value())}});
         } else if (auto* g = dynamic_cast<engine::Toggle*>(wdg)) {
             out["toggle"] = Value(g->isOn());
+        } else if (auto* f = dynamic_cast<engine::InputField*>(wdg)) {
+            // A password field's content stays out of the answer; its length is there.
+            out["input"] = f->state();
         } else if (auto* i = dynamic_cast<engine::Image*>(wdg)) {
             out["color"] = Value(i->color);
         }
@@ -179,6 +183,14 @@ void addInputCommands(Driver& d, Host& host) {
         bool down = boolArgument(a, "down");
         inputOf(w).setKey(code, down);
         return Value::Object{{"code", Value(code)}};
+    });
+    // Typed text, as the keyboard would send it to the focused text field, then one frame.
+    d.add("type", [&w, &host](const Value& a) {
+        std::string text = stringArgument(a, "text");
+        if (text.size() > 4096) throw DriverError{"\"text\" is longer than 4096 bytes"};
+        inputOf(w).addTypedText(text);
+        host.frame();
+        return Value::Object{{"frame", Value(static_cast<int64_t>(w.frameCount()))}};
     });
     d.add("mouse", [&w](const Value& a) {
         engine::Input& in = inputOf(w);

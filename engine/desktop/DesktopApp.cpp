@@ -64,6 +64,8 @@ struct DesktopApp::Impl {
     CursorLockMode cursorLock = CursorLockMode::None;
     bool cursorVisible = true;
     bool quit = false;
+    // SDL starts with typed text on; the first frame without a focused field turns it off.
+    bool textInput = true;
     bool sdlStarted = false;
 
     explicit Impl(World& w) : world(w) {}
@@ -194,6 +196,16 @@ bool DesktopApp::pollEvents() {
         }
     }
     if (in) m.feed.endEvents(*in);
+    // Typed text only while a text field has the focus: otherwise a phone would keep its
+    // on-screen keyboard up, and a desktop its input method.
+    bool wantText = in && in->textInputWanted();
+    if (wantText != m.textInput) {
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+        m.textInput = wantText;
+    }
     return !m.quit;
 }
 

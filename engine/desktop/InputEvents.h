@@ -24,6 +24,7 @@ enum class InputEventKind : uint8_t {
     KeyUp,          //
     WindowResized,  // the window's size changed; position holds the new size in window pixels
     FocusLost,      // the window lost the keyboard (held keys and buttons are released)
+    TextInput,      // the player typed text; text holds it (UTF-8)
     Quit,           // the player closed the window
 };
 
@@ -110,6 +111,7 @@ struct InputEvent {
     Vec2 delta{};     // motion or scroll
     Key key = Key::Unknown;
     bool repeat = false;
+    std::array<char, 32> text{};  // TextInput: NUL-terminated UTF-8
 };
 
 // One window event gives at most two engine events (a mouse press is both a

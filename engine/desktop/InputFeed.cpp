@@ -130,8 +130,13 @@ void InputFeed::handle(const InputEvent& e, Input& in) {
                 f.phase = TouchPhase::Ended;
             break;
         }
+        case InputEventKind::TextInput:
+            in.addTypedText(e.text.data());
+            break;
         case InputEventKind::KeyDown:
         case InputEventKind::KeyUp: {
+            // The erase key edits typed text, once per press and once per keyboard repeat.
+            if (e.kind == InputEventKind::KeyDown && e.key == Key::Backspace) in.addTypedText("\b");
             int code = keyCode(e.key);
             if (code < 0 || e.repeat) break;
             bool down = e.kind == InputEventKind::KeyDown;

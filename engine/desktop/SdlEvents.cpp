@@ -161,6 +161,16 @@ InputEvents translateEvent(const SDL_Event& e, const EventWindow& w) {
             ev.repeat = e.key.repeat != 0;
             if (ev.key != Key::Unknown) out.add(ev);
             break;
+        case SDL_TEXTINPUT: {
+            ev.kind = InputEventKind::TextInput;
+            size_t n = 0;
+            while (n + 1 < ev.text.size() && e.text.text[n] != '\0') {
+                ev.text[n] = e.text.text[n];
+                ++n;
+            }
+            out.add(ev);
+            break;
+        }
         default:
             break;
     }

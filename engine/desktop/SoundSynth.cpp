@@ -158,6 +158,15 @@ SoundClip footstep(int rate, const char* name, uint32_t seed) {
     return finish(name, std::move(c), 0.5f);
 }
 
+SoundClip paperThud(int rate) {
+    // A bullet through cardboard on its stand: a dull low knock and a short papery tear.
+    Clip c(rate, 0.25);
+    tone(c, 0, 240, 120, 0.03, 1.0f);
+    burst(c, 0, 0.02, 700, 0.8f, 83);
+    burst(c, 0.004, 0.012, 4000, 0.25f, 89, 1500);
+    return finish("paperThud", std::move(c), 0.7f);
+}
+
 }  // namespace
 
 std::vector<SoundClip> synthesizeSounds(int rate) {
@@ -173,6 +182,7 @@ std::vector<SoundClip> synthesizeSounds(int rate) {
     out.push_back(footstep(rate, "footstep1", 61));
     out.push_back(footstep(rate, "footstep2", 67));
     out.push_back(footstep(rate, "footstep3", 71));
+    out.push_back(paperThud(rate));
     return out;
 }
 

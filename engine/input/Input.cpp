@@ -117,6 +117,14 @@ void Input::beginFrame(uint64_t frame) {
     mousePosition_ = pendingMousePosition_;
     mouseAxes_ = pendingMouseAxes_;
     pendingMouseAxes_ = {};
+    typed_ = std::move(pendingTyped_);
+    pendingTyped_.clear();
+    // Asked again by every field that is still focused in this frame.
+    textInputWanted_ = false;
+}
+
+void Input::addTypedText(std::string_view text) {
+    pendingTyped_ += text;
 }
 
 const Touch& Input::touch(int i) const {

@@ -118,6 +118,12 @@ public:
     void setKey(int code, bool down);
     // The screen (or window) size in pixels; 1280 x 720 until set. Applies at once.
     void setScreenSize(Vec2 size);
+    // Text the player typed (UTF-8) for the next frame; '\b' stands for one press of the erase
+    // key (the keyboard's repeats included). Adds to text not yet used.
+    void addTypedText(std::string_view text);
+    // Whether a text field asked for the keyboard in the frame just run: the window then
+    // sends typed text (and a phone shows its on-screen keyboard).
+    bool textInputWanted() const { return textInputWanted_; }
 
     // Makes the pending input the current frame's. Runs once per frame
     // number; later calls in the same frame do nothing, so the event system
@@ -146,6 +152,11 @@ public:
     bool key(int code) const;
     bool keyDown(int code) const;
     bool keyUp(int code) const;
+
+    // What the player typed for this frame, as addTypedText gave it.
+    const std::string& typedText() const { return typed_; }
+    // A focused text field calls it every frame it wants typed text.
+    void wantTextInput() { textInputWanted_ = true; }
 
     // Cursor state the game asks for; the window applies it (headless it is only recorded).
     CursorLockMode cursorLockState() const { return cursorLock_; }
@@ -185,6 +196,9 @@ private:
     Vec2 pendingMouseAxes_;
     Vec2 mouseAxes_;
     Vec2 screenSize_{1280, 720};
+    std::string pendingTyped_;
+    std::string typed_;
+    bool textInputWanted_ = false;
     CursorLockMode cursorLock_ = CursorLockMode::None;
     bool cursorVisible_ = true;
     bool mousePresent_ = false;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -81,6 +82,7 @@ struct NetState {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::unique_ptr<ServicesClient> client;
     std::unique_ptr<CloudSave> local;  // the record's local copy (the stand-in's)
+    BoardScreenOpener openBoards;      // the stand-in's leaderboard screen
     std::map<std::string, CloudVariable> declared;
     std::map<std::string, CloudValue> undeclared;  // from the server, by key, before declaration
     Session session;
@@ -198,6 +200,74 @@ struct NetState {
         });
     }
 
+    // The cloud save's board whose games-service identifier is `id`, if any.
+    const std::string* cloudBoardNamed(const std::string& id) const {
+        for (const auto& [name, boardId] : settings.standIn.cloudBoards)
+            if (boardId == id) return &name;
+        return nullptr;
+    }
+    // A board's title: a cloud save board takes the one given to its identifier.
+    std::string titleOf(const std::string& board) const {
+        const auto& titles = settings.standIn.boardTitles;
+        auto named = settings.standIn.cloudBoards.find(board);
+        auto it = titles.find(named != settings.standIn.cloudBoards.end() ? named->second : board);
+        return it != titles.end() ? it->second : board;
+    }
+
+    // Reads each board's top 10 and the player's own standing from the server, then puts them
+    // on the leaderboard screen. A board the server could not answer for says so there.
+    void showBoards(std::vector<std::string> ids, std::string shownAs) {
+        if (!signedIn || ids.empty() || !openBoards) return;
+        struct Pending {
+            std::vector<BoardListing> listings;
+            size_t answersLeft = 0;
+        };
+        auto pending = std::make_shared<Pending>();
+        for (const std::string& id : ids) {
+            BoardListing l;
+            l.board = id;
+            l.title = titleOf(id);
+            l.player = session.player;
+            pending->listings.push_back(std::move(l));
+        }
+        pending->answersLeft = ids.size() * 2;
+        auto answered = [this, pending, shownAs] {
+            if (--pending->answersLeft == 0) openBoards(std::move(pending->listings), shownAs);
+        };
+        for (size_t i = 0; i < ids.size(); ++i) {
+            client->top(session.token, ids[i], 10,
+                        [this, pending, answered, i](
+                            const Outcome& o, const std::vector<services::client::BoardRow>& rows) {
+                            deliver([this, pending, answered, i, o, rows] {
+                                BoardListing& l = pending->listings[i];
+                                if (o.ok()) {
+                                    for (const auto& r : rows)
+                                        l.top.push_back({r.player, r.score, r.rank});
+                                } else {
+                                    l.problem = "The board cannot be read now.";
+                                    failed(o, "reading a board");
+                                }
+                                answered();
+                            });
+                        });
+            client->standing(
+                session.token, ids[i],
+                [this, pending, answered, i](const Outcome& o,
+                                             const std::optional<services::client::Standing>& st) {
+                    deliver([this, pending, answered, i, o, st] {
+                        BoardListing& l = pending->listings[i];
+                        if (st) {
+                            l.ownRank = st->rank;
+                            l.ownScore = st->best;
+                        } else if (o.status != 404 && l.problem.empty()) {
+                            l.problem = "The board cannot be read now.";
+                        }
+                        answered();
+                    });
+                });
+        }
+    }
+
     // Confirms the stored session by merging the record with the server's.
     void confirm(std::function<void(bool)> done) {
         if (signedIn || session.token.empty()) {
@@ -253,8 +323,15 @@ public:
                                    });
                                });
     }
+    // The server names the cloud save's board by its name in the game ("highScore"); the
+    // other titled boards are the games service's (the challenge board).
     void showLeaderboards() override {
-        if (s_->signedIn) s_->log->info("games service: the server's boards have no screen here");
+        std::vector<std::string> ids;
+        for (const auto& [id, title] : s_->settings.standIn.boardTitles)
+            if (!s_->cloudBoardNamed(id)) ids.push_back(id);
+        for (const auto& [name, id] : s_->settings.standIn.cloudBoards)
+            ids.push_back(name);
+        s_->showBoards(std::move(ids), "all");
     }
 
 private:
@@ -321,10 +398,7 @@ public:
                                    if (!o.ok()) s->deliver([s, o] { s->failed(o, "the score"); });
                                });
     }
-    void showLeaderboard(const std::string& board) override {
-        if (s_->signedIn)
-            s_->log->info("cloud save: the server's board " + board + " has no screen here");
-    }
+    void showLeaderboard(const std::string& board) override { s_->showBoards({board}, board); }
 
 private:
     // Stamps a write the local copy took and sends it on when signed in.
@@ -443,7 +517,8 @@ OnlineServices::Parts makeNetworkParts(const NetworkSettings& settings,
 
     StandInSettings standIn = settings.standIn;
     standIn.local = false;
-    OnlineServices::Parts parts = makeStandInParts(standIn, db, deliveries, log);
+    OnlineServices::Parts parts =
+        makeStandInParts(standIn, db, deliveries, log, &state->openBoards);
     state->local = std::move(parts.cloud);
     parts.backend = settings.server;
     parts.games = std::make_unique<NetGames>(state);

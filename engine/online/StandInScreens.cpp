@@ -122,38 +122,64 @@ std::string titleOf(const StandInState& s, const std::string& board) {
     return it != s.settings.boardTitles.end() ? it->second : board;
 }
 
+// A board as the services file holds it, for the local player.
+BoardListing listingOf(StandInState& s, const std::string& id) {
+    BoardListing l;
+    l.board = id;
+    l.player = s.settings.player;
+    std::vector<ServiceDatabase::Score> rows = s.db->scores(id);
+    l.players = static_cast<int64_t>(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto rank = static_cast<int64_t>(r) + 1;
+        if (r < kTopRows) l.top.push_back({rows[r].player, rows[r].score, rank});
+        if (rows[r].player == s.settings.player) {
+            l.ownRank = rank;
+            l.ownScore = rows[r].score;
+        }
+    }
+    return l;
+}
+
+std::string standingLine(const BoardListing& l) {
+    if (!l.problem.empty()) return l.problem;
+    if (l.top.empty()) return "No scores yet";
+    if (l.ownRank == 0) return "No score yet";
+    std::string of = l.players > 0 ? " of " + std::to_string(l.players) : "";
+    return "Your rank: " + std::to_string(l.ownRank) + of + "   (" + std::to_string(l.ownScore) +
+           ")";
+}
+
 void buildBoards(StandInState& s, World& w) {
     BoardScreen& b = *s.boardScreen;
+    if (!b.listings) {
+        b.listings.emplace();
+        for (const std::string& id : b.boards)
+            b.listings->push_back(listingOf(s, id));
+    }
+    const std::vector<BoardListing>& listings = *b.listings;
     Vec2 screen = Screen::sizeOf(w);
     GameObject* root = panel(w, "LeaderboardScreen", screen);
     label(root, "Title", {0, screen.y * 0.42f}, {900, 70}, 44, kGold, "LEADERBOARDS");
-    const float columns = static_cast<float>(std::max<size_t>(1, b.boards.size()));
+    const float columns = static_cast<float>(std::max<size_t>(1, listings.size()));
     const float colWidth = std::min(560.0f, screen.x / columns - 20);
-    for (size_t i = 0; i < b.boards.size(); ++i) {
-        const std::string& id = b.boards[i];
+    for (size_t i = 0; i < listings.size(); ++i) {
+        const BoardListing& l = listings[i];
         float x = (static_cast<float>(i) + 0.5f - columns / 2) * (screen.x / columns);
         GameObject* col = w.createObject("Board " + std::to_string(i + 1), &root->transform());
         col->transform().setLocalPosition({x, 0, 0});
         float top = screen.y * 0.32f;
-        label(col, "Name", {0, top}, {colWidth, 40}, 28, kGold, titleOf(s, id));
-        std::vector<ServiceDatabase::Score> rows = s.db->scores(id);
-        int own = 0;
-        for (size_t r = 0; r < rows.size(); ++r)
-            if (rows[r].player == s.settings.player) own = static_cast<int>(r) + 1;
-        for (size_t r = 0; r < rows.size() && r < kTopRows; ++r) {
-            std::string line = std::to_string(r + 1) + ".  " + rows[r].player + "   " +
-                               std::to_string(rows[r].score);
+        label(col, "Name", {0, top}, {colWidth, 40}, 28, kGold,
+              l.title.empty() ? titleOf(s, l.board) : l.title);
+        for (size_t r = 0; r < l.top.size() && r < kTopRows; ++r) {
+            const BoardListing::Row& row = l.top[r];
+            std::string line =
+                std::to_string(row.rank) + ".  " + row.player + "   " + std::to_string(row.score);
             label(col, ("Row " + std::to_string(r + 1)).c_str(),
                   {0, top - 48 - 34 * static_cast<float>(r)}, {colWidth, 32}, 22,
-                  rows[r].player == s.settings.player ? kGold : kWhite, line,
-                  TextAnchor::MiddleLeft);
+                  row.player == l.player ? kGold : kWhite, line, TextAnchor::MiddleLeft);
         }
-        std::string rank = own == 0 ? "No score yet"
-                                    : "Your rank: " + std::to_string(own) + " of " +
-                                          std::to_string(rows.size()) + "   (" +
-                                          std::to_string(rows[own - 1].score) + ")";
-        if (rows.empty()) rank = "No scores yet";
-        label(col, "OwnRank", {0, top - 48 - 34 * kTopRows - 10}, {colWidth, 36}, 24, kWhite, rank);
+        label(col, "OwnRank", {0, top - 48 - 34 * kTopRows - 10}, {colWidth, 36}, 24, kWhite,
+              standingLine(l));
     }
     Button* close = button(root, "Close", {0, -screen.y * 0.42f}, "Close");
     close->onClick.addListener([&s] {

@@ -280,6 +280,14 @@ void StandInState::openBoards(std::vector<std::string> boards, std::string shown
     boardScreen = BoardScreen{std::move(boards)};
 }
 
+void StandInState::openBoards(std::vector<BoardListing> listings, std::string shownAs) {
+    std::vector<std::string> boards;
+    for (const BoardListing& l : listings)
+        boards.push_back(l.board);
+    openBoards(std::move(boards), std::move(shownAs));
+    boardScreen->listings = std::move(listings);
+}
+
 bool StandInState::setSignedIn(bool on) {
     if (!settings.local) return !on;
     settings.signedIn = on;
@@ -304,7 +312,8 @@ std::vector<StandInControls::Score> StandInState::scores() const {
 
 OnlineServices::Parts makeStandInParts(const StandInSettings& settings,
                                        std::shared_ptr<ServiceDatabase> db,
-                                       std::shared_ptr<Deliveries> deliveries, Log& log) {
+                                       std::shared_ptr<Deliveries> deliveries, Log& log,
+                                       BoardScreenOpener* opener) {
     auto state = std::make_shared<StandInState>();
     state->settings = settings;
     state->db = std::move(db);
@@ -319,6 +328,12 @@ OnlineServices::Parts makeStandInParts(const StandInSettings& settings,
     parts.controls = state.get();
     parts.frame = [s = state.get()](World& w) { runStandInScreens(*s, w); };
     parts.keepAlive.push_back(state);
+    if (opener) {
+        *opener = [s = std::weak_ptr<StandInState>(state)](std::vector<BoardListing> listings,
+                                                           std::string shownAs) {
+            if (auto st = s.lock()) st->openBoards(std::move(listings), std::move(shownAs));
+        };
+    }
     return parts;
 }
 

@@ -29,6 +29,8 @@ struct HouseCard {
 // A leaderboard screen being shown.
 struct BoardScreen {
     std::vector<std::string> boards;  // identifiers, one column each
+    // What each column lists, when the caller brought it; else read from the services file.
+    std::optional<std::vector<BoardListing>> listings;
     bool closePressed = false;
     Ref<GameObject> object;
 };
@@ -62,6 +64,7 @@ struct StandInState : StandInControls {
     void finishCard(ShowResult result);
     // Puts up the leaderboard screen for these boards, replacing one still up.
     void openBoards(std::vector<std::string> boards, std::string shownAs);
+    void openBoards(std::vector<BoardListing> listings, std::string shownAs);
     void debug(const std::string& line);
 
     // StandInControls

@@ -2,10 +2,14 @@
 // still place and scale it before showing it again.
 #include "game/settings/ButtonPlacementManager.h"
 
+#include <vector>
+
 #include "engine/core/World.h"
+#include "engine/device/Screen.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Image.h"
 #include "game/common/Lookup.h"
+#include "game/settings/ButtonsPosManager.h"
 #include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
@@ -28,6 +32,7 @@ void ButtonPlacementManager::registerType(engine::TypeBuilder<ButtonPlacementMan
     t.op("EnableAimButt", &ButtonPlacementManager::EnableAimButt);
     t.op("ControllsScale", &ButtonPlacementManager::ControllsScale);
     t.op("BackAndSave", &ButtonPlacementManager::BackAndSave);
+    t.op("MirrorLayout", &ButtonPlacementManager::MirrorLayout);
 }
 
 void ButtonPlacementManager::start() {
@@ -95,6 +100,22 @@ void ButtonPlacementManager::ControllsScale() {
 // Every change was stored when it was made.
 void ButtonPlacementManager::BackAndSave() {
     world().loadScene("Options");
+}
+
+void ButtonPlacementManager::MirrorLayout() {
+    float width = engine::Screen::sizeOf(world()).x;
+    // Every place is read before any avatar moves: the joystick's handle moves with its ring.
+    struct Move {
+        ButtonsPosManager* avatar;
+        engine::Vec2 to;
+    };
+    std::vector<Move> moves;
+    for (ButtonsPosManager* a : world().findComponents<ButtonsPosManager>()) {
+        engine::Vec3 p = a->transform().position();
+        moves.push_back({a, {width - p.x, p.y}});
+    }
+    for (const Move& m : moves)
+        m.avatar->PlaceAt(m.to);
 }
 
 RD_REGISTER_COMPONENT(ButtonPlacementManager)

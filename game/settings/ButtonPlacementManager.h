@@ -33,6 +33,9 @@ public:
     // The scale slider moved: the selected avatar takes its value.
     void ControllsScale();
     void BackAndSave();
+    // The left-handed layout: every control moves to its mirror image across the screen's
+    // vertical centre line and is stored there as if dragged; mirroring again restores it.
+    void MirrorLayout();
 
 private:
     void SetShown(engine::GameObject* avatar, const char* avatarName, const pref::IntKey& key,

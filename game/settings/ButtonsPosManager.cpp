@@ -81,6 +81,12 @@ void ButtonsPosManager::onPointerClick(const engine::PointerEvent& e) {
         placeManager->scaleSlider->setValueWithoutNotify(under->transform().localScale().x);
 }
 
+void ButtonsPosManager::PlaceAt(engine::Vec2 position) {
+    engine::Transform& t = gameObject().transform();
+    t.setPosition({position.x, position.y, t.position().z});
+    SavePosition(t.position());
+}
+
 void ButtonsPosManager::SavePosition(engine::Vec3 position) {
     const char* element = uiElementName(UIelement);
     engine::PreferenceStore& p = engine::prefs(world());

@@ -51,6 +51,9 @@ public:
     void onEndDrag(const engine::PointerEvent& e) override;
     void onPointerClick(const engine::PointerEvent& e) override;
 
+    // Moves the avatar to a screen position, keeping its depth, and stores it as a drop would.
+    void PlaceAt(engine::Vec2 position);
+
 private:
     void SavePosition(engine::Vec3 position);
 

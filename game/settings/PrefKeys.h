@@ -85,6 +85,13 @@ inline constexpr IntKey MouseAimToggle{"MouseAimToggle"};
 // The centre dot where a shot from the hip goes: 0 never set or 2 shown, 1 hidden.
 inline constexpr IntKey CentreDot{"CentreDot"};
 
+// Seeing and hearing. The first run writes none of these.
+// Short texts near the clock for the sounds a player acts on: 0 never set or 1 off, 2 on.
+inline constexpr IntKey Captions{"Captions"};
+// The size of the HUD's texts and indicators (not the touch controls), from 0.75 to 1.5;
+// 0 never set reads as 1.
+inline constexpr FloatKey HudScale{"HudScale"};
+
 // The colours of the paper targets' scoring zones (TargetPaletteSetting):
 // 0 never set or the standard cardboard, 1 safe for red-green colour
 // blindness, 2 safe for blue-yellow colour blindness. The first run writes none.

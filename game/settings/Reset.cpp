@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/settings/ComfortOptions.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/TargetPaletteSetting.h"
 
@@ -19,6 +20,7 @@ void Reset::ResetPrefs() {
     CancelReset();
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+    if (auto* comfort = gameObject().getComponent<ComfortOptions>()) comfort->ShowStoredValues();
     // The targets take the standard colours again at once, as the store now says.
     if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())
         palette->ShowStoredValue();

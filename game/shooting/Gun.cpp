@@ -16,6 +16,7 @@
 #include "game/shooting/TargetValues.h"
 #include "game/stage/ButtonManager.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/HudCues.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/ShotTimer.h"
 #include "game/stage/Timer.h"
@@ -172,7 +173,10 @@ void Gun::Shoot() {
             engine::Rigidbody* body = targetHit->rigidbody.get();
             if (body && struck->layer() == kMovableTargetLayer) {
                 body->AddForce(-targetHit->normal * hitForce, engine::ForceMode::Force);
-                if (auto* sound = struck->getComponent<engine::AudioSource>()) sound->Play();
+                if (auto* sound = struck->getComponent<engine::AudioSource>()) {
+                    sound->Play();
+                    if (HudCues* cues = HudCues::of(world())) cues->Caption("RING");
+                }
                 if (HitsCounter* own = struck->getComponent<HitsCounter>()) {
                     if (own->hits < own->maximumHits) {
                         ScoreAndXP();
@@ -183,8 +187,10 @@ void Gun::Shoot() {
             }
         }
     }
-    if (ShotTimer* timed = ShotTimer::of(world()))
-        timed->RecordShot(targetHit ? targetHit->object() : nullptr);
+    if (ShotTimer* timed = ShotTimer::of(world())) {
+        GameObject* struck = targetHit ? targetHit->object() : nullptr;
+        timed->RecordShot(struck, struck && struck->getComponent<TargetValues>());
+    }
     if (gameManager && gameManager->debugMode) {
         float dist = targetHit ? targetHit->distance : 0.0f;
         engine::debugLines(world()).add(world(), origin, origin + d * dist, {1, 0, 0, 1}, 3.0,
@@ -201,6 +207,7 @@ void Gun::StartReload() {
     if (engine::Animator* anim = playerAnimator.get())
         anim->setBool(hands_.of(*anim).StartReloading, true);
     canShoot = false;
+    if (HudCues* cues = HudCues::of(world())) cues->Caption("RELOAD");
 }
 
 void Gun::Reload() {
@@ -240,8 +247,10 @@ void Gun::ScoreAndXP() {
     engine::Animator* anim = playerAnimator.get();
     bool aimed = anim && anim->getBool(hands_.of(*anim).aim);
     // Hip shots and the double-points bonus both double; they do not stack.
-    playerController->score +=
-        (!aimed || doubleScore) ? 2 * values->scoreValue : values->scoreValue;
+    int gained = (!aimed || doubleScore) ? 2 * values->scoreValue : values->scoreValue;
+    playerController->score += gained;
+    if (HudCues* cues = HudCues::of(world()))
+        cues->ScoringHit(gained, targetHit->point, struck->compareTag("Target-Steel"));
     clearDisplayFlag();
     if (gameManager && gameManager->TestRange) return;
     playerController->xp += static_cast<float>(values->scoreValue) / 100.0f;

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/common/Lookup.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/HudCues.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/SkillSpending.h"
@@ -52,7 +53,13 @@ void ButtonManager::FireButton() {
     GameManager* gm = GameManager::of(world());
     if (!gm) return;
     StageGun* gun = componentOf<StageGun>(world().findNamed(gm->GetActiveGun()));
-    if (!gun || gun->roundsInMagazine() < 1) return;
+    if (!gun) return;
+    if (gun->roundsInMagazine() < 1) {
+        // The trigger clicks on an empty chamber once the gun is armed.
+        if (gun->armed())
+            if (HudCues* cues = HudCues::of(world())) cues->Caption("EMPTY");
+        return;
+    }
     if (gun->readyToShoot() && gun->armed()) fire = true;
 }
 

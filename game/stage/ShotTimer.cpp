@@ -7,7 +7,6 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/PrefKeys.h"
-#include "game/shooting/TargetValues.h"
 
 void ShotTimer::registerType(engine::TypeBuilder<ShotTimer>& t) {
     t.field("beepTime", &ShotTimer::beepTime);
@@ -32,9 +31,9 @@ void ShotTimer::Beep() {
     if (beepTime < 0) beepTime = world().time();
 }
 
-void ShotTimer::RecordShot(engine::GameObject* struck) {
+void ShotTimer::RecordShot(engine::GameObject* struck, bool scoringFace) {
     if (beepTime >= 0) shotTimes.push_back(static_cast<float>(world().time() - beepTime));
-    if (!struck || !struck->getComponent<TargetValues>()) {
+    if (!struck || !scoringFace) {
         ++misses;
         return;
     }

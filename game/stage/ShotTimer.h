@@ -34,8 +34,9 @@ public:
     // The start signal: shots are timed from now.
     void Beep();
     // One shot; struck is the object the shot's ray struck, or null for a miss. A hit is a
-    // shot on a scoring face of a target (an object with scoring values).
-    void RecordShot(engine::GameObject* struck);
+    // shot on a scoring face of a target (an object with scoring values), which the gun
+    // tells; the face's name and tag give its zone.
+    void RecordShot(engine::GameObject* struck, bool scoringFace);
     // At the stage end: keeps this run's first-shot time as the stage's best when it is faster.
     void RecordBest();
 

@@ -6,6 +6,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/HudCues.h"
 #include "game/stage/ShotTimer.h"
 #include "game/stage/StageGun.h"
 
@@ -42,6 +43,7 @@ engine::Routine Timer::Starter() {
         if (beep) beep->Play();
         beeped = true;
         if (ShotTimer* shots = ShotTimer::of(world())) shots->Beep();
+        if (HudCues* cues = HudCues::of(world())) cues->Caption("BEEP");
     }
     if (gameManager) {
         std::string name = gameManager->GetActiveGun();

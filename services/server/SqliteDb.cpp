@@ -1,10 +1,14 @@
-// SQLite behind the server: one file in write-ahead mode, one writer connection that
-// transactions take in turn, and a pool of reader connections that never wait for it.
+// SQLite behind the server: one file in write-ahead mode, one writer connection whose commits
+// carry every write waiting at the time (group commit), and a pool of reader connections that
+// never wait for it.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "services/server/Db.h"
@@ -128,26 +132,40 @@ private:
                       sqlite3_errmsg(db_));
     }
 
+public:
+    // False once SQLite has ended the transaction by itself (some failures roll it all back).
+    bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+private:
     sqlite3* db_ = nullptr;
     std::unordered_map<const Stmt*, sqlite3_stmt*> cache_;
 };
 
 class SqliteDatabase : public Database {
 public:
-    SqliteDatabase(const std::string& path, int readers) : writer_(path) {
+    SqliteDatabase(const std::string& path, int readers) : writer_(path), checkpointer_(path) {
+        // The log is copied back into the database file on a thread of its own: inside a
+        // commit, that copy and its sync would hold up every write queued behind it.
+        writer_.exec("PRAGMA wal_autocheckpoint=0");
         for (int i = 0; i < readers; ++i) {
             free_.push_back(std::make_unique<SqliteConnection>(path));
         }
+        checkpoints_ = std::thread([this] { checkpointInTurn(); });
+    }
+    ~SqliteDatabase() override {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWake_.notify_all();
+        checkpoints_.join();
     }
 
     Dialect dialect() const override { return Dialect::sqlite; }
 
     void transaction(bool write, const std::function<void(Connection&)>& work) override {
         if (write) {
-            // One writer at a time inside this process: waiting here is a plain queue, where
-            // SQLite's own busy wait would sleep in growing steps.
-            std::lock_guard lock(writeMutex_);
-            runIn(writer_, "BEGIN IMMEDIATE", work);
+            writeInTurn(work);
             return;
         }
         std::unique_ptr<SqliteConnection> conn;
@@ -183,6 +201,114 @@ private:
         }
     }
 
+    // A write waiting for its commit.
+    struct Pending {
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // Every acknowledged write has reached the disk, but one sync serves all the writes that
+    // queued while the previous commit was syncing: whoever finds no commit under way commits
+    // the whole queue, its own write among it, in one transaction. Each write keeps its own
+    // outcome through a savepoint, as if it had been a transaction of its own.
+    void writeInTurn(const std::function<void(Connection&)>& work) {
+        Pending me{&work};
+        std::unique_lock lock(queueMutex_);
+        queue_.push_back(&me);
+        while (!me.done) {
+            if (committing_) {
+                committed_.wait(lock);
+                continue;
+            }
+            committing_ = true;
+            std::vector<Pending*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            commitTogether(batch);
+            lock.lock();
+            for (Pending* p : batch)
+                p->done = true;
+            committing_ = false;
+            committed_.notify_all();
+        }
+        if (me.error) std::rethrow_exception(me.error);
+    }
+
+    void commitTogether(const std::vector<Pending*>& batch) {
+        if (batch.size() == 1) {
+            try {
+                runIn(writer_, "BEGIN IMMEDIATE", *batch[0]->work);
+            } catch (...) {
+                batch[0]->error = std::current_exception();
+            }
+            return;
+        }
+        auto failAll = [&](std::exception_ptr e) {
+            for (Pending* p : batch)
+                p->error = e;
+        };
+        try {
+            writer_.exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            failAll(std::current_exception());
+            return;
+        }
+        for (Pending* p : batch) {
+            try {
+                writer_.exec("SAVEPOINT one_write");
+                (*p->work)(writer_);
+                writer_.exec("RELEASE one_write");
+            } catch (...) {
+                p->error = std::current_exception();
+                if (!writer_.inTransaction()) {
+                    // SQLite gave the whole transaction up: no write of the batch is kept.
+                    failAll(p->error);
+                    return;
+                }
+                try {
+                    writer_.exec("ROLLBACK TO one_write");
+                    writer_.exec("RELEASE one_write");
+                } catch (...) {
+                    failAll(p->error);
+                    try {
+                        writer_.exec("ROLLBACK");
+                    } catch (const DbError&) {
+                    }
+                    return;
+                }
+            }
+        }
+        try {
+            writer_.exec("COMMIT");
+        } catch (...) {
+            failAll(std::current_exception());
+            try {
+                writer_.exec("ROLLBACK");
+            } catch (const DbError&) {
+                // The failed commit may already have ended the transaction.
+            }
+        }
+    }
+
+    // Every quarter second, whatever the log holds goes into the database file; writers go on
+    // meanwhile (a passive checkpoint waits for no one), and the log starts over from its
+    // beginning once all of it is in the file.
+    void checkpointInTurn() {
+        std::unique_lock lock(checkpointMutex_);
+        while (!stopping_) {
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+            if (stopping_) break;
+            lock.unlock();
+            try {
+                checkpointer_.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const DbError&) {
+                // A busy or failing checkpoint is tried again next time; the log keeps the writes.
+            }
+            lock.lock();
+        }
+    }
+
     void giveBack(std::unique_ptr<SqliteConnection> conn) {
         {
             std::lock_guard lock(poolMutex_);
@@ -192,7 +318,15 @@ private:
     }
 
     SqliteConnection writer_;
-    std::mutex writeMutex_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
+    SqliteConnection checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpoints_;
     std::mutex poolMutex_;
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<SqliteConnection>> free_;

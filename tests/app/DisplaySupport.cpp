@@ -14,7 +14,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/desktop/Desktop.h"
 #include "engine/render/Png.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace apptest {
 
@@ -132,19 +134,16 @@ int runRangeday(const std::string& environment, const std::string& arguments, st
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string openHiddenWindow(engine::DesktopApp& app) {
+    engine::DesktopSettings s;
+    s.hidden = true;
+    s.vsync = false;
+    return app.open(s);
+}
+
 std::string tempPath(const std::string& name) {
-    // One folder per test process, removed when the process ends.
-    struct Folder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("rd_app_test_" + std::to_string(getpid()));
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static Folder folder;
-    std::filesystem::create_directories(folder.path);
-    return (folder.path / name).string();
+    static testsupport::ScratchFolder folder("rd_app_test_");
+    return folder.file(name);
 }
 
 }  // namespace apptest

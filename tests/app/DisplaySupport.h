@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class DesktopApp;
+}
+
 namespace apptest {
 
 // Starts Xvfb once per process and points DISPLAY at it. Answers an empty
@@ -33,5 +37,9 @@ bool readPng(const std::string& file, Picture* out, std::string* error);
 int runRangeday(const std::string& environment, const std::string& arguments, std::string* errors);
 
 std::string tempPath(const std::string& name);
+
+// Opens the front-end's window hidden and without waiting for the screen's refresh, as the
+// tests want it; answers the error text, empty when it opened.
+std::string openHiddenWindow(engine::DesktopApp& app);
 
 }  // namespace apptest

@@ -2,6 +2,8 @@
 // real fingers and their numbers, keys, and letting go when focus is lost.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/desktop/InputFeed.h"
 
 using namespace engine;
@@ -98,6 +100,19 @@ TEST_F(InputFeedTest, KeysAndLettingGoWhenTheWindowLosesFocus) {
     EXPECT_TRUE(in->keyUp(keys::kLeftShift));
     ASSERT_EQ(in->touchCount(), 1);
     EXPECT_EQ(in->touch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(InputFeedTest, TypedTextAndEveryEraseKeyPressReachTheFrame) {
+    InputEvent text;
+    text.kind = InputEventKind::TextInput;
+    std::snprintf(text.text.data(), text.text.size(), "%s", "ab");
+    InputEvent repeat = key(Key::Backspace, true);
+    repeat.repeat = true;
+    frame({text, key(Key::Backspace, true), repeat});
+    EXPECT_EQ(in->typedText(), "ab\b\b") << "the keyboard's repeats erase too";
+    EXPECT_TRUE(in->keyDown(keys::kBackspace));
+    frame({key(Key::Backspace, false)});
+    EXPECT_EQ(in->typedText(), "") << "typed text lasts one frame";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // letterboxed logical screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/desktop/SdlEvents.h"
@@ -204,6 +206,21 @@ TEST(InputMapping, KeysByPlaceAndWindowEvents) {
     wheel.wheel.preciseY = 1.5f;
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     EXPECT_EQ(translate(wheel)[0].delta, Vec2(0, -1.5f));
+}
+
+// Typed text for a focused text field, as SDL sends it: UTF-8 in its own event.
+TEST(InputMapping, TypedTextComesWholeAndCutAtTheEventsSize) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "Zo\xC3\xAB");
+    auto t = translate(e);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].kind, InputEventKind::TextInput);
+    EXPECT_STREQ(t[0].text.data(), "Zo\xC3\xAB");
+    // SDL's longest text fills all 31 bytes; ours keeps the end mark.
+    std::memset(e.text.text, 'a', sizeof e.text.text - 1);
+    e.text.text[sizeof e.text.text - 1] = '\0';
+    EXPECT_EQ(std::string(translate(e)[0].text.data()).size(), 31u);
 }
 
 }  // namespace

@@ -27,10 +27,7 @@ TEST(QualityScreenshot, EachLevelChangesTheNextPicture) {
     gametest::GameWorld g;
     gametest::startLevelOne(g);
     engine::DesktopApp app(g.world());
-    engine::DesktopSettings s;
-    s.hidden = true;
-    s.vsync = false;
-    ASSERT_EQ(app.open(s), "");
+    ASSERT_EQ(apptest::openHiddenWindow(app), "");
     auto* device = g.world().service<engine::Device>();
     struct Case {
         int level;

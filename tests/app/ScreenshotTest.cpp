@@ -59,6 +59,19 @@ SceneFacts renderTestFacts(Vec2 screen = kLogicalScreen) {
     return f;
 }
 
+// The render test scene with the headless services, and a desktop front-end on it whose
+// window is not open yet.
+struct RenderTestWindow {
+    World world{testSceneWorld()};
+    std::string loaded = load(world);
+    DesktopApp app{world};
+
+    static std::string load(World& w) {
+        addHeadlessServices(w);
+        return w.loadSceneNow("RenderTest");
+    }
+};
+
 bool isRed(const uint8_t* p) {
     return p[0] > 140 && p[1] < 90 && p[2] < 90;
 }
@@ -135,14 +148,11 @@ TEST(Screenshot, RangedayWritesTheFrameWithTheSceneWhereTheCameraSeesIt) {
 TEST(Screenshot, ManyShapesCostNoMoreDrawCallsAndResizingKeepsControlsInPlace) {
     NEED_DISPLAY();
     log().setEcho(false);
-    World world(testSceneWorld());
-    addHeadlessServices(world);
-    ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
-    DesktopApp app(world);
-    DesktopSettings s;
-    s.hidden = true;
-    s.vsync = false;
-    ASSERT_EQ(app.open(s), "");
+    RenderTestWindow window;
+    ASSERT_EQ(window.loaded, "");
+    ASSERT_EQ(apptest::openHiddenWindow(window.app), "");
+    World& world = window.world;
+    DesktopApp& app = window.app;
     app.frame(1.0 / 60);
     FrameStats before = app.lastFrameStats();
     EXPECT_GT(before.shapes, 5);
@@ -218,14 +228,11 @@ TEST(Screenshot, TheInterfaceLiesOverWorldTextsAndTextsBreakTheirLines) {
     NEED_DISPLAY();
     log().setEcho(false);
     SceneFacts facts = renderTestFacts();
-    World world(testSceneWorld());
-    addHeadlessServices(world);
-    ASSERT_EQ(world.loadSceneNow("RenderTest"), "");
-    DesktopApp app(world);
-    DesktopSettings s;
-    s.hidden = true;
-    s.vsync = false;
-    ASSERT_EQ(app.open(s), "");
+    RenderTestWindow window;
+    ASSERT_EQ(window.loaded, "");
+    ASSERT_EQ(apptest::openHiddenWindow(window.app), "");
+    World& world = window.world;
+    DesktopApp& app = window.app;
     // The green badge moved onto the orange world text.
     world.findPath("Panel/Badge")->transform().setPosition({facts.laneSign.x, facts.laneSign.y, 0});
     app.captureNextFrame();

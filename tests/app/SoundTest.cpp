@@ -30,7 +30,8 @@ TEST(SoundSynth, EverySoundIsAudibleUnclippedAndEndsInSilence) {
     };
     const Length lengths[] = {{"beep", 0.3, 0.4},      {"shot", 0.2, 1.0},
                               {"steelRing", 1.0, 2.0}, {"magazine", 0.1, 0.5},
-                              {"receiver", 0.1, 0.5},  {"footstep", 0.05, 0.3}};
+                              {"receiver", 0.1, 0.5},  {"footstep", 0.05, 0.3},
+                              {"paperThud", 0.1, 0.4}};
     for (size_t i = 0; i < clips.size(); ++i) {
         const SoundClip& c = clips[i];
         SCOPED_TRACE(c.name);

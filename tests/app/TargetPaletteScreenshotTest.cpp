@@ -90,10 +90,7 @@ TEST(TargetPaletteScreenshot, NeighbouringZonesDifferInLightnessForEveryKindOfVi
     world.service<Device>()->setQualityLevel(6);
 
     DesktopApp app(world);
-    DesktopSettings s;
-    s.hidden = true;
-    s.vsync = false;
-    ASSERT_EQ(app.open(s), "");
+    ASSERT_EQ(apptest::openHiddenWindow(app), "");
 
     // Inside each zone, clear of its printed outline and of the zone in front of it.
     struct Area {

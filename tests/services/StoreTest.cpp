@@ -120,6 +120,60 @@ TEST_P(StoreTest, ConcurrentSubmitsKeepTheCountsRight) {
     expectRanks(*store, "race", bests);
 }
 
+// Writes from many threads, where the database may commit several together: each keeps its
+// own outcome. A write that fails half-way (its own error, or the database refusing a
+// statement) leaves nothing behind, and the writes around it are all kept.
+TEST_P(StoreTest, WritesCommittedTogetherKeepTheirOwnOutcome) {
+    static const Stmt kInsert{"scratch_insert", "INSERT INTO scratch (t, i) VALUES ($1, $2)"};
+    static const Stmt kAll{"scratch_all", "SELECT t, i FROM scratch ORDER BY t, i"};
+    auto store = openStore(8);
+    Database& db = store->database();
+    db.transaction(true, [](Connection& c) {
+        c.exec("CREATE TABLE scratch (t BIGINT NOT NULL, i BIGINT NOT NULL, PRIMARY KEY (t, i))");
+    });
+    constexpr int kThreads = 8, kWrites = 40;
+    std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> kept(kThreads);
+    std::vector<int> refused(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::int64_t i = 0; i < kWrites; ++i) {
+                try {
+                    db.transaction(true, [&](Connection& c) {
+                        c.run(kInsert, {std::int64_t{t}, i});
+                        if (i % 5 == 1) throw std::runtime_error("the write's own failure");
+                        // The same key twice: the database refuses the second.
+                        if (i % 7 == 3) c.run(kInsert, {std::int64_t{t}, i});
+                        c.run(kInsert, {std::int64_t{t}, i + 1000});
+                    });
+                    kept[t].push_back({t, i});
+                    kept[t].push_back({t, i + 1000});
+                } catch (const std::exception&) {
+                    ++refused[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        int failing = 0;
+        for (int i = 0; i < kWrites; ++i)
+            failing += (i % 5 == 1 || i % 7 == 3);
+        EXPECT_EQ(refused[t], failing) << "thread " << t;
+        expected.insert(expected.end(), kept[t].begin(), kept[t].end());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    db.transaction(false, [&](Connection& c) {
+        Rows r = c.run(kAll, {});
+        for (std::size_t i = 0; i < r.size(); ++i)
+            rows.push_back({r.integer(i, 0), r.integer(i, 1)});
+    });
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_P(StoreTest, MigrationsRunOnceAndRefuseANewerSchema) {
     {
         auto store = openStore();

@@ -12,6 +12,7 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/WorldContext.h"
 
 namespace {
 
@@ -270,14 +271,7 @@ TEST_F(AudioSourceTest, DriverReadsAndCallsSourcesByRegisteredNames) {
     ASSERT_TRUE(s);
     const engine::TypeInfo* type = s->type();
     ASSERT_TRUE(type);
-    struct Ctx : engine::ResolveContext {
-        explicit Ctx(engine::World& w) : w_(w) {}
-        engine::World& world() override { return w_; }
-        engine::GameObject* object(std::string_view path, std::string* error) override {
-            return w_.findPath(path, error);
-        }
-        engine::World& w_;
-    } ctx(world);
+    testsupport::WorldContext ctx(world);
     EXPECT_EQ(type->field("clip")->get(*s, ctx).asString(), "shot");
     EXPECT_EQ(type->field("outputGroup")->get(*s, ctx).asString(), "Master");
     engine::Value reload("reload");

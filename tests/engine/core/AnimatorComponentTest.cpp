@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "tests/engine/core/TestSupport.h"
+#include "tests/support/WorldContext.h"
 
 using namespace engine;
 using enginetest::Probe;
@@ -16,12 +17,7 @@ TEST(AnimatorComponentTest, EventsCallOperationsOnTheSameObjectInGameTime) {
     auto* probe = hands->addComponent<Probe>();
     auto* second = hands->addComponent<Probe>();
     auto* anim = hands->addComponent<Animator>();
-    struct Ctx : ResolveContext {
-        World& w;
-        explicit Ctx(World& x) : w(x) {}
-        World& world() override { return w; }
-        GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx(world);
+    testsupport::WorldContext ctx(world);
     ASSERT_EQ(typeOf<Animator>()->field("controller")->set(*anim, Value("shot"), ctx), "");
     anim->setBool("fire", true);
     world.step(1.0 / 60.0);
@@ -49,12 +45,7 @@ TEST(AnimatorComponentTest, AMissingControllerIsRefusedAtLoad) {
     World world(enginetest::quietSettings());
     GameObject* o = world.createObject("O");
     auto* anim = o->addComponent<Animator>();
-    struct Ctx : ResolveContext {
-        World& w;
-        explicit Ctx(World& x) : w(x) {}
-        World& world() override { return w; }
-        GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx(world);
+    testsupport::WorldContext ctx(world);
     std::string err = typeOf<Animator>()->field("controller")->set(*anim, Value("nothing"), ctx);
     EXPECT_NE(err.find("animator controller 'nothing'"), std::string::npos) << err;
 }
@@ -63,12 +54,7 @@ TEST(AnimatorComponentTest, HandlesFoundOnceReadAndWriteTheNamedParameter) {
     World world(enginetest::quietSettings());
     GameObject* o = world.createObject("O");
     auto* anim = o->addComponent<Animator>();
-    struct Ctx : ResolveContext {
-        World& w;
-        explicit Ctx(World& x) : w(x) {}
-        World& world() override { return w; }
-        GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx(world);
+    testsupport::WorldContext ctx(world);
     ASSERT_EQ(typeOf<Animator>()->field("controller")->set(*anim, Value("shot"), ctx), "");
     AnimatorParameterId fire = anim->parameter("fire");
     ASSERT_TRUE(fire.valid());

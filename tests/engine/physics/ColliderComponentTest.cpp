@@ -6,6 +6,7 @@
 
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsSceneWorld.h"
+#include "tests/support/WorldContext.h"
 
 namespace physicstest {
 namespace {
@@ -249,17 +250,7 @@ public:
 };
 RD_REGISTER_COMPONENT(Holder)
 
-class WorldContext : public ResolveContext {
-public:
-    explicit WorldContext(World& w) : world_(w) {}
-    World& world() override { return world_; }
-    GameObject* object(std::string_view path, std::string* error) override {
-        return world_.findPath(path, error);
-    }
-
-private:
-    World& world_;
-};
+using testsupport::WorldContext;
 
 TEST_F(ColliderComponents, LayerMaskAndHitFieldsReadAndWriteAsDataFilesDo) {
     ASSERT_EQ(world.loadSceneFile("scenes/shapes.json", "shapes"), "");

@@ -2,28 +2,17 @@
 // the right way up), and files that are no PNG are refused with the reason.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "engine/render/Png.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-// One folder per test process, removed when the process ends.
 std::string tempFile(const std::string& name) {
-    struct Folder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("rd_png_" + std::to_string(getpid()));
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static Folder folder;
-    std::filesystem::create_directories(folder.path);
-    return (folder.path / name).string();
+    static testsupport::ScratchFolder folder("rd_png_");
+    return folder.file(name);
 }
 
 TEST(Png, APictureComesBackWithItsTopRowFirst) {

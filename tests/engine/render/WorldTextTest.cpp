@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/WorldText.h"
+#include "tests/support/WorldContext.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ TEST_F(WorldTextTest, FieldsReadAndWriteByName) {
     EXPECT_EQ(t->anchor, engine::TextAnchor::MiddleCenter);
     EXPECT_EQ(t->alignment, engine::TextAlignment::Center);
 
-    struct Ctx : engine::ResolveContext {
-        explicit Ctx(engine::World& w) : w_(w) {}
-        engine::World& world() override { return w_; }
-        engine::GameObject* object(std::string_view, std::string*) override { return nullptr; }
-        engine::World& w_;
-    } ctx(world);
+    testsupport::WorldContext ctx(world);
     t->anchor = engine::TextAnchor::LowerRight;
     EXPECT_EQ(t->type()->field("anchor")->get(*t, ctx).asString(), "LowerRight");
     EXPECT_EQ(t->type()->field("alignment")->get(*t, ctx).asString(), "Center");

@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/engine/ui/UiTestTarget.h"
+#include "tests/support/WorldContext.h"
 
 namespace uitest {
 namespace {
@@ -228,12 +229,7 @@ TEST_F(UiSceneTest, WidgetsReportTheirStateForTheDriver) {
 }
 
 TEST_F(UiSceneTest, BindingsAreWrittenBackAsTheSceneNamesThem) {
-    struct Paths : engine::ResolveContext {
-        engine::World* w;
-        engine::World& world() override { return *w; }
-        GameObject* object(std::string_view, std::string*) override { return nullptr; }
-    } ctx;
-    ctx.w = &world;
+    testsupport::WorldContext ctx(world);
     auto* button = widget<engine::Button>("UI/FireButton");
     const engine::FieldInfo* f = button->type()->field("onClick");
     ASSERT_NE(f, nullptr);

@@ -155,4 +155,13 @@ inline std::shared_ptr<ServiceCalls> installFakeServices(engine::World& w, bool 
     return c;
 }
 
+// A kept online service as a launch makes it: its component on an object of its own, with
+// the tag the game finds it by. Its start-up runs in the next frame.
+template <class T>
+T* addTaggedService(engine::World& w, const char* name, const char* tag) {
+    engine::GameObject* o = w.createObject(name);
+    o->setTag(tag);
+    return o->addComponent<T>();
+}
+
 }  // namespace gametest

@@ -14,9 +14,7 @@ namespace {
 using gametest::GameWorld;
 
 PlayServices* startPlayServices(GameWorld& g) {
-    engine::GameObject* o = g.world().createObject("PlayServices");
-    o->setTag("PlayService");
-    auto* ps = o->addComponent<PlayServices>();
+    auto* ps = gametest::addTaggedService<PlayServices>(g.world(), "PlayServices", "PlayService");
     g.frames(1);
     return ps;
 }

@@ -14,9 +14,7 @@ using gametest::GameWorld;
 
 // A launch: a SaveSyncService created on its own object and started.
 SaveSyncService* launch(GameWorld& g) {
-    engine::GameObject* o = g.world().createObject("CloudSave");
-    o->setTag("GameService");
-    auto* s = o->addComponent<SaveSyncService>();
+    auto* s = gametest::addTaggedService<SaveSyncService>(g.world(), "CloudSave", "GameService");
     g.frames(1);
     return s;
 }
@@ -282,11 +280,10 @@ TEST(SaveSyncInstance, ALaterCopyDestroysItselfAndTouchesNothing) {
     ASSERT_EQ(SaveSyncService::on(g.world(), "GameService"), first) << "kept across the load";
     calls->calls.clear();
     g.prefs().setInt("Cases", 99);
-    engine::GameObject* second = g.world().createObject("CloudSave");
-    second->setTag("GameService");
-    second->addComponent<SaveSyncService>();
+    auto* second =
+        gametest::addTaggedService<SaveSyncService>(g.world(), "CloudSave", "GameService");
     // Held as a reference: the copy's storage is freed at the end of its frame.
-    engine::Ref<engine::GameObject> secondRef = second;
+    engine::Ref<engine::GameObject> secondRef = &second->gameObject();
     g.frames(2);
     EXPECT_FALSE(secondRef) << "the later copy destroyed itself";
     EXPECT_EQ(SaveSyncService::instance.get(), first);
