@@ -100,6 +100,7 @@ void addPrefsCommands(Driver& d, Host& host);
 void addPhysicsCommands(Driver& d, Host& host);
 void addAimCommands(Driver& d, Host& host);
 void addServicesCommands(Driver& d, Host& host);
+void addGamepadCommands(Driver& d, Host& host);
 void addWidgetState(engine::GameObject& o, Value::Object& out);
 
 Driver::Driver(Host& host) : host_(host) {
@@ -109,6 +110,7 @@ Driver::Driver(Host& host) : host_(host) {
     addPhysicsCommands(*this, host);
     addAimCommands(*this, host);
     addServicesCommands(*this, host);
+    addGamepadCommands(*this, host);
 }
 
 Value::Object Driver::runFrames(long n) {

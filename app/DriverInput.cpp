@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -79,6 +80,9 @@ void addWidgetState(engine::GameObject& o, Value::Object& out) {
         } else if (auto* i = dynamic_cast<engine::Image*>(wdg)) {
             out["color"] = Value(i->color);
         }
+        // The gamepad's highlight, on buttons, toggles and sliders alike.
+        if (auto* sel = dynamic_cast<engine::Selectable*>(wdg))
+            out["focused"] = Value(sel->focused);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/desktop/Desktop.h"
 #include "engine/desktop/SoundBackend.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PrefsService.h"
+#include "game/settings/PrefKeys.h"
 #endif
 
 namespace app {
@@ -92,9 +94,36 @@ std::unique_ptr<Window> Window::open(Host& host, std::string* error) {
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+// The window as the player left it last time; nothing stored keeps the usual one.
+static void restorePlace(engine::DesktopApp& app, engine::PreferenceStore& prefs) {
+    engine::WindowPlace p;
+    p.width = prefs.get(pref::WindowWidth);
+    p.height = prefs.get(pref::WindowHeight);
+    if (p.width <= 0 || p.height <= 0) {
+        if (prefs.get(pref::WindowFullscreen) == 2) app.setFullscreen(true);
+        return;
+    }
+    p.x = prefs.get(pref::WindowX);
+    p.y = prefs.get(pref::WindowY);
+    p.fullscreen = prefs.get(pref::WindowFullscreen) == 2;
+    app.setPlace(p);
+}
+
+static void storePlace(const engine::DesktopApp& app, engine::PreferenceStore& prefs) {
+    engine::WindowPlace p = app.place();
+    prefs.set(pref::WindowWidth, p.width);
+    prefs.set(pref::WindowHeight, p.height);
+    prefs.set(pref::WindowX, p.x);
+    prefs.set(pref::WindowY, p.y);
+    prefs.set(pref::WindowFullscreen, p.fullscreen ? 2 : 1);
+}
+
 int Window::play() {
     engine::DesktopApp& app = impl_->app;
     engine::World& world = impl_->host.world();
+    engine::PreferenceStore& prefs = engine::prefs(world);
+    restorePlace(app, prefs);
+    bool wasFullscreen = app.fullscreen();
     // The main loop: window events, the game's frame (its input step reads
     // the mouse and keys; drawing at its end) and the picture on screen. F9
     // swaps in the developer's free-fly camera, which flies on real time.
@@ -108,7 +137,13 @@ int Window::play() {
         devCamera.fly(world, dt);
         last = now;
         app.present();
+        // Stored at once, so a game that ends any way at all opens as it was left.
+        if (app.fullscreen() != wasFullscreen) {
+            wasFullscreen = app.fullscreen();
+            storePlace(app, prefs);
+        }
     }
+    storePlace(app, prefs);
     return 0;
 }
 

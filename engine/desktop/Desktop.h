@@ -62,6 +62,17 @@ struct FrameStats {
     int samples = 0;
 };
 
+// Where the window sits and how big it is, as the player left it: the
+// windowed size and position in desktop pixels (kept while fullscreen, for
+// the way back), and whether it fills the screen.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
 // A frame's picture: RGBA, rows from the bottom up.
 struct CapturedFrame {
     int width = 0;
@@ -128,6 +139,18 @@ public:
     // Changes the window's size (the developer menu, tests); the logical
     // screen is fitted again, so controls stay where the player sees them.
     void resizeWindow(int width, int height);
+
+    // Fullscreen on the window's display (at the desktop's resolution, the
+    // logical screen letterboxed in it) or back to the window. F11 and
+    // Alt+Enter toggle it while events are polled; those presses do not
+    // reach the game.
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    // The window's place now, and a remembered one put back: a size is kept
+    // from 320 x 180 to 16384 x 16384, and a window that would lie off every
+    // display is centred on the first one instead.
+    WindowPlace place() const;
+    void setPlace(const WindowPlace& place);
 
 private:
     struct Impl;

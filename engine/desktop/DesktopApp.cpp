@@ -1,8 +1,10 @@
 // The window, its OpenGL context, the drawing service and the main loop.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "engine/core/World.h"
@@ -67,6 +69,12 @@ struct DesktopApp::Impl {
     // SDL starts with typed text on; the first frame without a focused field turns it off.
     bool textInput = true;
     bool sdlStarted = false;
+    bool padsStarted = false;
+    // The open controllers by SDL's instance number.
+    std::map<int64_t, SDL_GameController*> pads;
+    // The windowed place, kept while the window is fullscreen.
+    WindowPlace windowed;
+    bool isFullscreen = false;
 
     explicit Impl(World& w) : world(w) {}
 
@@ -93,7 +101,46 @@ struct DesktopApp::Impl {
         }
     }
 
+    void rememberWindowed() {
+        if (!window || isFullscreen) return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    }
+
+    // A controller plugged in (or there at start-up) is opened, and reported as a gamepad.
+    void openPad(int deviceIndex) {
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad) return;
+        int64_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads.count(id)) {
+            SDL_GameControllerClose(pad);
+            return;
+        }
+        pads[id] = pad;
+        InputEvent ev;
+        ev.kind = InputEventKind::GamepadAdded;
+        ev.id = id;
+        deliver(ev);
+    }
+
+    void closePad(int64_t id) {
+        auto it = pads.find(id);
+        if (it == pads.end()) return;
+        SDL_GameControllerClose(it->second);
+        pads.erase(it);
+    }
+
+    void deliver(const InputEvent& ev) {
+        if (Input* in = feedsInput ? world.service<Input>() : nullptr) feed.handle(ev, *in);
+        events.push_back(ev);
+    }
+
     void close() {
+        for (auto& [id, pad] : pads)
+            SDL_GameControllerClose(pad);
+        pads.clear();
+        if (padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        padsStarted = false;
         if (drawing) drawing->renderer = nullptr;
         renderer.reset();
         if (context) {
@@ -163,6 +210,9 @@ std::string DesktopApp::open(const DesktopSettings& s) {
         return "the OpenGL driver lacks " + missing;
     }
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+    // Gamepads are welcome but not needed: without the subsystem the game
+    // plays on with mouse, keys and touches.
+    if (s.feedsInput) m.padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     m.pacer = FramePacer(s.frameRateCap);
     m.feedsInput = s.feedsInput;
     m.renderer = std::make_unique<GlRenderer>();
@@ -174,6 +224,7 @@ std::string DesktopApp::open(const DesktopSettings& s) {
     if (!m.drawing) m.drawing = m.world.addService(std::make_unique<DrawingService>());
     m.drawing->renderer = m.renderer.get();
     m.updateSizes();
+    m.rememberWindowed();
     return {};
 }
 
@@ -188,11 +239,27 @@ bool DesktopApp::pollEvents() {
     if (!(screen == m.eventWindow.screen)) m.updateSizes();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            m.openPad(e.cdevice.which);
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            SDL_Scancode code = e.key.keysym.scancode;
+            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (code == SDL_SCANCODE_F11 ||
+                (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!m.isFullscreen);
+                continue;
+            }
+        }
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MOVED ||
+                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            m.rememberWindowed();
         for (const InputEvent& ev : translateEvent(e, m.eventWindow)) {
             if (ev.kind == InputEventKind::Quit) m.quit = true;
             if (ev.kind == InputEventKind::WindowResized) m.updateSizes();
-            if (in) m.feed.handle(ev, *in);
-            m.events.push_back(ev);
+            m.deliver(ev);
+            if (ev.kind == InputEventKind::GamepadRemoved) m.closePad(ev.id);
         }
     }
     if (in) m.feed.endEvents(*in);
@@ -292,6 +359,58 @@ void DesktopApp::resizeWindow(int width, int height) {
     if (!impl_->window) return;
     SDL_SetWindowSize(impl_->window, width, height);
     impl_->updateSizes();
+    impl_->rememberWindowed();
+}
+
+void DesktopApp::setFullscreen(bool fullscreen) {
+    Impl& m = *impl_;
+    if (!m.window || fullscreen == m.isFullscreen) return;
+    if (fullscreen) m.rememberWindowed();
+    // The desktop's own resolution: no mode change, so switching is quick and safe.
+    if (SDL_SetWindowFullscreen(m.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    m.isFullscreen = fullscreen;
+    if (!fullscreen) {
+        SDL_SetWindowSize(m.window, m.windowed.width, m.windowed.height);
+        SDL_SetWindowPosition(m.window, m.windowed.x, m.windowed.y);
+    }
+    m.updateSizes();
+}
+
+bool DesktopApp::fullscreen() const {
+    return impl_->isFullscreen;
+}
+
+WindowPlace DesktopApp::place() const {
+    impl_->rememberWindowed();
+    WindowPlace p = impl_->windowed;
+    p.fullscreen = impl_->isFullscreen;
+    return p;
+}
+
+void DesktopApp::setPlace(const WindowPlace& wanted) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    WindowPlace p = wanted;
+    p.width = std::clamp(p.width, 320, 16384);
+    p.height = std::clamp(p.height, 180, 16384);
+    // A display unplugged since, or a damaged value: the window must stay reachable.
+    bool onADisplay = false;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(d, &b) != 0) continue;
+        SDL_Rect r{p.x, p.y, p.width, p.height}, both;
+        if (SDL_IntersectRect(&b, &r, &both) && both.w >= 64 && both.h >= 64) onADisplay = true;
+    }
+    setFullscreen(false);
+    SDL_SetWindowSize(m.window, p.width, p.height);
+    if (onADisplay)
+        SDL_SetWindowPosition(m.window, p.x, p.y);
+    else
+        SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    m.updateSizes();
+    m.rememberWindowed();
+    if (p.fullscreen) setFullscreen(true);
 }
 
 }  // namespace engine

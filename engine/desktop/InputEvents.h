@@ -13,19 +13,24 @@
 namespace engine {
 
 enum class InputEventKind : uint8_t {
-    PointerDown,    // a mouse button went down; id is the button
-    PointerMove,    // the mouse moved; delta is the motion in logical pixels
-    PointerUp,      // a mouse button came up; id is the button
-    TouchDown,      // a finger touched; id is the finger
-    TouchMove,      // a finger moved while touching
-    TouchUp,        // a finger left the screen
-    Scroll,         // the wheel turned; delta.y > 0 away from the player
-    KeyDown,        // a key went down; repeat marks the keyboard's auto-repeat
-    KeyUp,          //
-    WindowResized,  // the window's size changed; position holds the new size in window pixels
-    FocusLost,      // the window lost the keyboard (held keys and buttons are released)
-    TextInput,      // the player typed text; text holds it (UTF-8)
-    Quit,           // the player closed the window
+    PointerDown,        // a mouse button went down; id is the button
+    PointerMove,        // the mouse moved; delta is the motion in logical pixels
+    PointerUp,          // a mouse button came up; id is the button
+    TouchDown,          // a finger touched; id is the finger
+    TouchMove,          // a finger moved while touching
+    TouchUp,            // a finger left the screen
+    Scroll,             // the wheel turned; delta.y > 0 away from the player
+    KeyDown,            // a key went down; repeat marks the keyboard's auto-repeat
+    KeyUp,              //
+    WindowResized,      // the window's size changed; position holds the new size in window pixels
+    FocusLost,          // the window lost the keyboard (held keys and buttons are released)
+    GamepadAdded,       // a gamepad was plugged in; id is the pad
+    GamepadRemoved,     // a gamepad was pulled out; id is the pad
+    GamepadAxis,        // a stick or trigger moved; control is the axis, delta.x its new value
+    GamepadButtonDown,  // control is the button (engine::GamepadButton)
+    GamepadButtonUp,    //
+    TextInput,          // the player typed text; text holds it (UTF-8)
+    Quit,               // the player closed the window
 };
 
 // Mouse buttons by number, as game code knows them.
@@ -111,6 +116,8 @@ struct InputEvent {
     Vec2 delta{};     // motion or scroll
     Key key = Key::Unknown;
     bool repeat = false;
+    // The gamepad's axis or button, numbered as engine::GamepadAxis and GamepadButton.
+    int control = 0;
     std::array<char, 32> text{};  // TextInput: NUL-terminated UTF-8
 };
 

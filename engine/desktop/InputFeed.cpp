@@ -147,6 +147,25 @@ void InputFeed::handle(const InputEvent& e, Input& in) {
                 heldKeys_.erase(code);
             break;
         }
+        case InputEventKind::GamepadAdded:
+            pads_.insert(e.id);
+            in.setGamepadConnected(true);
+            break;
+        case InputEventKind::GamepadRemoved:
+            pads_.erase(e.id);
+            // Another pad still in would keep playing; the last one out lets go of everything.
+            if (pads_.empty()) in.setGamepadConnected(false);
+            break;
+        case InputEventKind::GamepadAxis:
+            if (!pads_.count(e.id) || e.control < 0 || e.control >= kGamepadAxisCount) break;
+            in.setGamepadAxis(static_cast<GamepadAxis>(e.control), e.delta.x);
+            break;
+        case InputEventKind::GamepadButtonDown:
+        case InputEventKind::GamepadButtonUp:
+            if (!pads_.count(e.id) || e.control < 0 || e.control >= kGamepadButtonCount) break;
+            in.setGamepadButton(static_cast<GamepadButton>(e.control),
+                                e.kind == InputEventKind::GamepadButtonDown);
+            break;
         case InputEventKind::FocusLost:
             // Keys and buttons let go while another window had them would stay held.
             release(in);

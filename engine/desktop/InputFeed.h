@@ -46,6 +46,8 @@ private:
     std::map<int64_t, Finger> fingers_;
     std::set<int> heldKeys_;
     std::set<int> heldButtons_;
+    // The gamepads plugged in; all of them play as the one pad the game knows.
+    std::set<int64_t> pads_;
     Vec2 mouseMotion_;
 };
 

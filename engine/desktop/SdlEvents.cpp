@@ -75,7 +75,42 @@ Vec2 logicalDelta(const EventWindow& w, float dx, float dy) {
     return {dx / s, -dy / s};
 }
 
+// SDL's controller buttons in the game's order; -1 for the ones the game does not use.
+int padButton(uint8_t b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return static_cast<int>(GamepadButton::A);
+        case SDL_CONTROLLER_BUTTON_B:
+            return static_cast<int>(GamepadButton::B);
+        case SDL_CONTROLLER_BUTTON_X:
+            return static_cast<int>(GamepadButton::X);
+        case SDL_CONTROLLER_BUTTON_Y:
+            return static_cast<int>(GamepadButton::Y);
+        case SDL_CONTROLLER_BUTTON_START:
+            return static_cast<int>(GamepadButton::Start);
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return static_cast<int>(GamepadButton::Back);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return static_cast<int>(GamepadButton::DpadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return static_cast<int>(GamepadButton::DpadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return static_cast<int>(GamepadButton::DpadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return static_cast<int>(GamepadButton::DpadRight);
+        default:
+            return -1;
+    }
+}
+
 }  // namespace
+
+float padAxisValue(uint8_t axis, int16_t raw) {
+    // SDL's sticks read down as positive; the game's y is up.
+    float v = raw < 0 ? static_cast<float>(raw) / 32768.0f : static_cast<float>(raw) / 32767.0f;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
+    return v;
+}
 
 InputEvents translateEvent(const SDL_Event& e, const EventWindow& w) {
     InputEvents out;
@@ -151,6 +186,33 @@ InputEvents translateEvent(const SDL_Event& e, const EventWindow& w) {
                                     e.tfinger.y * static_cast<float>(w.height));
             ev.delta = logicalDelta(w, e.tfinger.dx * static_cast<float>(w.width),
                                     e.tfinger.dy * static_cast<float>(w.height));
+            out.add(ev);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ev.kind = InputEventKind::GamepadRemoved;
+            ev.id = e.cdevice.which;
+            out.add(ev);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            // SDL's axes come in the game's order: the sticks' x and y, then the triggers.
+            if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX ||
+                e.caxis.axis >= engine::kGamepadAxisCount)
+                break;
+            ev.kind = InputEventKind::GamepadAxis;
+            ev.id = e.caxis.which;
+            ev.control = e.caxis.axis;
+            ev.delta = {padAxisValue(e.caxis.axis, e.caxis.value), 0};
+            out.add(ev);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            int b = padButton(e.cbutton.button);
+            if (b < 0) break;
+            ev.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventKind::GamepadButtonDown
+                                                         : InputEventKind::GamepadButtonUp;
+            ev.id = e.cbutton.which;
+            ev.control = b;
             out.add(ev);
             break;
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/desktop/InputEvents.h"
+#include "engine/input/Input.h"
 #include "engine/render/View.h"
 
 namespace engine {
@@ -27,5 +28,8 @@ struct EventWindow {
 InputEvents translateEvent(const SDL_Event& event, const EventWindow& window);
 
 Key keyOfScancode(SDL_Scancode code);
+// A controller axis's raw reading as the game's value: sticks from -1 to 1
+// with y up, triggers from 0 to 1.
+float padAxisValue(uint8_t axis, int16_t raw);
 
 }  // namespace engine

@@ -91,6 +91,50 @@ void Input::setScreenSize(Vec2 size) {
     screenSize_ = size;
 }
 
+const char* gamepadAxisName(GamepadAxis a) {
+    static constexpr const char* kNames[kGamepadAxisCount] = {
+        "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+    auto i = static_cast<size_t>(a);
+    return i < kGamepadAxisCount ? kNames[i] : "?";
+}
+
+const char* gamepadButtonName(GamepadButton b) {
+    static constexpr const char* kNames[kGamepadButtonCount] = {
+        "a", "b", "x", "y", "start", "back", "dpup", "dpdown", "dpleft", "dpright"};
+    auto i = static_cast<size_t>(b);
+    return i < kGamepadButtonCount ? kNames[i] : "?";
+}
+
+void Input::setGamepadConnected(bool connected) {
+    pendingGamepadConnected_ = connected;
+    if (connected) return;
+    // A pad pulled out mid-press must not leave the trigger held for good.
+    for (Switch& s : pad_.buttons)
+        s.set(false);
+    pendingAxes_.fill(0);
+}
+
+void Input::setGamepadAxis(GamepadAxis a, float value) {
+    auto i = static_cast<size_t>(a);
+    if (i >= kGamepadAxisCount) return;
+    bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
+    if (!(value == value)) value = 0;
+    pendingAxes_[i] = clampf(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void Input::setGamepadButton(GamepadButton b, bool held) {
+    auto i = static_cast<size_t>(b);
+    if (i < kGamepadButtonCount) pad_.buttons[i].set(held);
+}
+
+bool Input::anyKeyOrButtonDown() const {
+    for (const Switch& s : keys_)
+        if (s.down) return true;
+    for (const Switch& s : mouse_)
+        if (s.down) return true;
+    return false;
+}
+
 void Input::beginFrame(uint64_t frame) {
     if (latchedOnce_ && latchedFrame_ == frame) return;
     latchedOnce_ = true;
@@ -114,6 +158,10 @@ void Input::beginFrame(uint64_t frame) {
         s.latch();
     for (Switch& s : keys_)
         s.latch();
+    for (Switch& s : pad_.buttons)
+        s.latch();
+    pad_.axes = pendingAxes_;
+    gamepadConnected_ = pendingGamepadConnected_;
     mousePosition_ = pendingMousePosition_;
     mouseAxes_ = pendingMouseAxes_;
     pendingMouseAxes_ = {};

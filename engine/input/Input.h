@@ -94,6 +94,27 @@ enum class CursorLockMode { None, Locked, Confined };
 // The named axes axis() knows.
 enum class Axis { MouseX, MouseY };
 
+// A gamepad in the usual layout: two sticks, two analogue triggers, four face
+// buttons (A at the bottom, B right, X left, Y top), Start, Back and the d-pad.
+enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+inline constexpr int kGamepadAxisCount = 6;
+enum class GamepadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Start,
+    Back,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+};
+inline constexpr int kGamepadButtonCount = 10;
+// The names the test driver and messages use: "leftx" ... "righttrigger", "a" ... "dpright".
+const char* gamepadAxisName(GamepadAxis a);
+const char* gamepadButtonName(GamepadButton b);
+
 class Input : public Service {
 public:
     // ---- Platform side: call before World::step; the values become the
@@ -118,6 +139,14 @@ public:
     void setKey(int code, bool down);
     // The screen (or window) size in pixels; 1280 x 720 until set. Applies at once.
     void setScreenSize(Vec2 size);
+    // Whether a gamepad is plugged in; unplugging lets go of its buttons
+    // and centres its sticks in the next frame.
+    void setGamepadConnected(bool connected);
+    // Held until changed, like a key. Sticks from -1 to 1 with x right and y
+    // up (pushed away from the player); triggers from 0 (released) to 1.
+    // Values outside are kept to the range; not-a-number reads 0.
+    void setGamepadAxis(GamepadAxis a, float value);
+    void setGamepadButton(GamepadButton b, bool held);
     // Text the player typed (UTF-8) for the next frame; '\b' stands for one press of the erase
     // key (the keyboard's repeats included). Adds to text not yet used.
     void addTypedText(std::string_view text);
@@ -152,6 +181,29 @@ public:
     bool key(int code) const;
     bool keyDown(int code) const;
     bool keyUp(int code) const;
+    // Any key or mouse button pressed this frame (the player took up the keyboard or mouse).
+    bool anyKeyOrButtonDown() const;
+
+    bool gamepadConnected() const { return gamepadConnected_; }
+    float gamepadAxis(GamepadAxis a) const { return pad_.axes[static_cast<size_t>(a)]; }
+    Vec2 leftStick() const {
+        return {gamepadAxis(GamepadAxis::LeftX), gamepadAxis(GamepadAxis::LeftY)};
+    }
+    Vec2 rightStick() const {
+        return {gamepadAxis(GamepadAxis::RightX), gamepadAxis(GamepadAxis::RightY)};
+    }
+    // Held, pressed this frame, released this frame.
+    bool gamepadButton(GamepadButton b) const { return pad_.buttons[static_cast<size_t>(b)].held; }
+    bool gamepadButtonDown(GamepadButton b) const {
+        return pad_.buttons[static_cast<size_t>(b)].down;
+    }
+    bool gamepadButtonUp(GamepadButton b) const { return pad_.buttons[static_cast<size_t>(b)].up; }
+    // What the platform set and the next frame will see (the driver answers it).
+    float pendingGamepadAxis(GamepadAxis a) const { return pendingAxes_[static_cast<size_t>(a)]; }
+    bool pendingGamepadButton(GamepadButton b) const {
+        return pad_.buttons[static_cast<size_t>(b)].pendingHeld;
+    }
+    bool pendingGamepadConnected() const { return pendingGamepadConnected_; }
 
     // What the player typed for this frame, as addTypedText gave it.
     const std::string& typedText() const { return typed_; }
@@ -191,6 +243,14 @@ private:
     std::map<int, Vec2> lastFingerPosition_;
     std::array<Switch, kMouseButtonCount> mouse_{};
     std::array<Switch, keys::kCount> keys_{};
+    struct Pad {
+        std::array<Switch, kGamepadButtonCount> buttons{};
+        std::array<float, kGamepadAxisCount> axes{};
+    };
+    Pad pad_;
+    std::array<float, kGamepadAxisCount> pendingAxes_{};
+    bool pendingGamepadConnected_ = false;
+    bool gamepadConnected_ = false;
     Vec2 pendingMousePosition_;
     Vec2 mousePosition_;
     Vec2 pendingMouseAxes_;

@@ -69,6 +69,7 @@ btTransform PhysicsWorld::Impl::colliderWorldTransform(const Collider& c) const 
 void PhysicsWorld::Impl::attach(uint32_t slot) {
     Collider& c = colliders.at(slot);
     if (!c.enabled || c.inBullet) return;
+    c.triggerTested = false;
     c.shape->setUserIndex(static_cast<int>(slot));
     c.shape->setUserIndex2(static_cast<int>(layerBit(c.def.layer)));
     if (c.body != kNoSlot && !c.isTrigger()) {

@@ -235,6 +235,15 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
         if (!t.inBullet || !t.isTrigger()) continue;
         btCollisionObject* triggerObject = t.object.get();
         const btBroadphaseProxy* proxy = triggerObject->getBroadphaseHandle();
+        // A volume of the static world that stayed where it was, and a body that has slept
+        // where it was since the last step, touch as they did: their pairs carry over without
+        // a test. Most of a stage rests most of the time, in its aim spheres among others.
+        bool stayed = t.body == kNoSlot && t.triggerTested &&
+                      triggerObject->getWorldTransform() == t.triggerTestPose;
+        auto oldFirst = std::lower_bound(pairs.begin(), pairs.end(), TriggerPair{slot, false, 0});
+        auto oldLast = std::lower_bound(oldFirst, pairs.end(), TriggerPair{slot + 1, false, 0});
+        t.triggerTested = true;
+        t.triggerTestPose = triggerObject->getWorldTransform();
         candidates.clear();
         CandidateCollector collect(candidates);
         broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect);
@@ -244,6 +253,16 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
             switch (physics::kindOf(other)) {
                 case ObjectKind::Body: {
                     if (t.body == otherSlot) break;
+                    const physics::Body& b = bodies.at(otherSlot);
+                    if (stayed && b.restedAtTriggerTest && !b.rigid->isActive() &&
+                        b.rigid->getWorldTransform() == b.triggerTestPose) {
+                        for (auto p = oldFirst; p != oldLast; ++p)
+                            if (!p->otherIsCharacter && colliders.live(p->other) &&
+                                colliders.at(p->other).body == otherSlot &&
+                                colliderPairAllowed(slot, p->other))
+                                newPairs.push_back(*p);
+                        break;
+                    }
                     touchedColliders.clear();
                     bodyChildrenTouching(world, triggerObject, other, touchedColliders);
                     std::sort(touchedColliders.begin(), touchedColliders.end());
@@ -273,6 +292,12 @@ void PhysicsWorld::Impl::computeTriggerPairs() {
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies.live(i)) continue;
+        physics::Body& b = bodies.at(i);
+        b.restedAtTriggerTest = !b.rigid->isActive();
+        b.triggerTestPose = b.rigid->getWorldTransform();
+    }
 }
 
 void PhysicsWorld::Impl::reportTriggerChanges() {

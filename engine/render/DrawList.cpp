@@ -102,6 +102,10 @@ void addImage(const World& world, const Image& image, DrawList& out) {
     q.texture = spriteTexture(world, image, out);
     const GameObject& o = image.gameObject();
     if (const auto* s = o.getComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+        // The focus frame lies under the widget's own picture, a border round it.
+        if (s->focused)
+            out.quads.push_back(
+                {q.center, q.size + Vec2{2 * kFocusFrame, 2 * kFocusFrame}, kFocusColor});
         float shade = s->pressed() || !s->interactable ? kPressedShade : 1.0f;
         q.color = {q.color.r * shade, q.color.g * shade, q.color.b * shade,
                    q.color.a * (s->interactable ? 1.0f : kDisabledOpacity)};

@@ -118,6 +118,9 @@ private:
 // half transparent.
 inline constexpr float kPressedShade = 0.78f;
 inline constexpr float kDisabledOpacity = 0.5f;
+// The frame round the widget a gamepad has focused: its width in pixels and its colour.
+inline constexpr float kFocusFrame = 4;
+inline constexpr Color kFocusColor{1.0f, 0.82f, 0.2f, 1.0f};
 
 // Fills the draw list from every object active in the hierarchy: enabled
 // shapes, world texts, the sprites of playing particle effects, the first enabled Light and Sky,

@@ -34,6 +34,7 @@ Value::Object Selectable::selectableState() const {
     Value::Object s = baseState();
     s["interactable"] = Value(interactable);
     s["pressed"] = Value(pressed());
+    s["focused"] = Value(focused);
     return s;
 }
 

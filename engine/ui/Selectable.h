@@ -16,6 +16,9 @@ public:
 
     // When false the widget ignores the pointer (it still hides what lies under it). Default true.
     bool interactable = true;
+    // Holds the focus of a pointer-free player (a gamepad at a menu); drawn
+    // with a highlight frame. Set by MenuFocus, false otherwise.
+    bool focused = false;
 
     // True while a pointer that went down on it is held (wherever it is now),
     // until a drag handled by another object takes the press away.

@@ -28,6 +28,11 @@ void MouseLook::start() {
     halfOfScreen = static_cast<float>(width / 2);
     sensitivity = engine::prefs(w).get(pref::LookSensitivity);
     gameManager = GameManager::of(w);
+    ReadLookFeel();
+}
+
+void MouseLook::ReadLookFeel() {
+    feel_ = LookFeel::stored(engine::prefs(world()));
 }
 
 void MouseLook::update() {
@@ -57,7 +62,10 @@ void MouseLook::readTouches() {
                 if (fingerID == -1) fingerID = t.fingerId;
                 break;
             case engine::TouchPhase::Moved:
-                if (t.fingerId == fingerID) lookVector = t.deltaPosition * sensitivity * dt;
+                if (t.fingerId == fingerID)
+                    lookVector = shapePointerLook(t.deltaPosition, feel_.touchDeadZone,
+                                                  feel_.touchAccelerated) *
+                                 sensitivity * dt;
                 break;
             case engine::TouchPhase::Stationary:
                 if (t.fingerId == fingerID) lookVector = {0, 0};
@@ -72,7 +80,16 @@ void MouseLook::readTouches() {
 
 void MouseLook::MouseMotion(engine::Vec2 pixels, float degreesPerPixel) {
     if (pixels.x == 0 && pixels.y == 0) return;
-    lookVector = pixels * (sensitivity * degreesPerPixel);
+    lookVector = shapePointerLook(pixels, feel_.mouseDeadZone, feel_.mouseAccelerated) *
+                 (sensitivity * degreesPerPixel);
+    applyLook();
+}
+
+void MouseLook::StickLook(engine::Vec2 stick, float degreesPerSecond) {
+    engine::Vec2 shaped = shapeStickLook(stick, feel_.stickDeadZone, feel_.stickAccelerated);
+    if (shaped.x == 0 && shaped.y == 0) return;
+    float dt = static_cast<float>(world().deltaTime());
+    lookVector = shaped * (sensitivity * degreesPerSecond * dt);
     applyLook();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Registry.h"
+#include "game/player/LookFeel.h"
 
 class GameManager;
 
@@ -26,8 +27,18 @@ public:
     // dragged finger does, by the current sensitivity (the look or the sights
     // one) times degreesPerPixel. Called in the frame's input step.
     void MouseMotion(engine::Vec2 pixels, float degreesPerPixel);
+    // A gamepad's right stick, each axis from -1 to 1 (y up): held over
+    // the frame it turns the view by the current sensitivity times
+    // degreesPerSecond at full deflection, in game time, so a paused game
+    // does not turn. Called in the frame's input step.
+    void StickLook(engine::Vec2 stick, float degreesPerSecond);
+    // Takes the stored dead zones and curves again (the settings changed them).
+    void ReadLookFeel();
+    const LookFeel& lookFeel() const { return feel_; }
 
 private:
     void readTouches();
     void applyLook();
+
+    LookFeel feel_;
 };

@@ -85,6 +85,40 @@ inline constexpr IntKey MouseAimToggle{"MouseAimToggle"};
 // The centre dot where a shot from the hip goes: 0 never set or 2 shown, 1 hidden.
 inline constexpr IntKey CentreDot{"CentreDot"};
 
+// How each way of looking responds. The first run writes none of these, and
+// unset they keep the plain response: no dead zone, a linear curve.
+// Dead zones: finger or mouse movement in one frame, in screen pixels, that
+// turns nothing; for the right stick a share of its travel, from 0 to 1.
+inline constexpr FloatKey TouchLookDeadZone{"TouchLookDeadZone"};
+inline constexpr FloatKey MouseLookDeadZone{"MouseLookDeadZone"};
+inline constexpr FloatKey StickLookDeadZone{"StickLookDeadZone"};
+// Curves: 0 never set or 1 linear, 2 accelerated.
+inline constexpr IntKey TouchLookCurve{"TouchLookCurve"};
+inline constexpr IntKey MouseLookCurve{"MouseLookCurve"};
+inline constexpr IntKey StickLookCurve{"StickLookCurve"};
+
+// The keyboard and mouse bindings of desktop play, one key per action: 0
+// never set (the action's usual key), a key's code (engine::keys), or -1, -2,
+// -3 for the left, right and middle mouse button.
+inline constexpr IntKey BindFire{"BindFire"};
+inline constexpr IntKey BindAim{"BindAim"};
+inline constexpr IntKey BindReload{"BindReload"};
+inline constexpr IntKey BindForward{"BindForward"};
+inline constexpr IntKey BindBack{"BindBack"};
+inline constexpr IntKey BindLeft{"BindLeft"};
+inline constexpr IntKey BindRight{"BindRight"};
+inline constexpr IntKey BindShooterReady{"BindShooterReady"};
+inline constexpr IntKey BindEndStage{"BindEndStage"};
+
+// The desktop window as the player left it: its size in window pixels (0
+// never stored: the usual 1280 x 720), its position on the desktop (taken
+// only once a size is stored), and 2 for fullscreen (0 never set or 1 a window).
+inline constexpr IntKey WindowWidth{"WindowWidth"};
+inline constexpr IntKey WindowHeight{"WindowHeight"};
+inline constexpr IntKey WindowX{"WindowX"};
+inline constexpr IntKey WindowY{"WindowY"};
+inline constexpr IntKey WindowFullscreen{"WindowFullscreen"};
+
 // Seeing and hearing. The first run writes none of these.
 // Short texts near the clock for the sounds a player acts on: 0 never set or 1 off, 2 on.
 inline constexpr IntKey Captions{"Captions"};

@@ -6,6 +6,8 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/settings/ComfortOptions.h"
+#include "game/settings/ControlOptions.h"
+#include "game/settings/KeyBindings.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/TargetPaletteSetting.h"
 
@@ -20,6 +22,9 @@ void Reset::ResetPrefs() {
     CancelReset();
     // Otherwise the back button would store the old sensitivities again.
     if (auto* settings = gameObject().getComponent<SettingsManager>()) settings->ShowStoredValues();
+    // The controls' own pages show the emptied store too, even when hidden.
+    if (auto* c = gameObject().getComponentInChildren<ControlOptions>(true)) c->ShowStoredValues();
+    if (auto* k = gameObject().getComponentInChildren<KeyBindings>(true)) k->ShowStoredValues();
     if (auto* comfort = gameObject().getComponent<ComfortOptions>()) comfort->ShowStoredValues();
     // The targets take the standard colours again at once, as the store now says.
     if (auto* palette = gameObject().getComponent<TargetPaletteSetting>())

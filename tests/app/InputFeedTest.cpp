@@ -116,3 +116,33 @@ TEST_F(InputFeedTest, TypedTextAndEveryEraseKeyPressReachTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputFeedTest, EveryPluggedInPadPlaysAsOneAndTheLastOneOutLetsGo) {
+    auto pad = [](InputEventKind kind, int64_t id, int control = 0, float value = 0) {
+        InputEvent e = ev(kind, id);
+        e.control = control;
+        e.delta = {value, 0};
+        return e;
+    };
+    const int a = static_cast<int>(GamepadButton::A);
+    const int rt = static_cast<int>(GamepadAxis::RightTrigger);
+    frame({pad(InputEventKind::GamepadButtonDown, 9, a)});
+    EXPECT_FALSE(in->gamepadButton(GamepadButton::A)) << "a pad never announced is not heard";
+    frame({pad(InputEventKind::GamepadAdded, 1), pad(InputEventKind::GamepadAdded, 2),
+           pad(InputEventKind::GamepadButtonDown, 2, a),
+           pad(InputEventKind::GamepadAxis, 1, rt, 0.8f)});
+    EXPECT_TRUE(in->gamepadConnected());
+    EXPECT_TRUE(in->gamepadButtonDown(GamepadButton::A));
+    EXPECT_FLOAT_EQ(in->gamepadAxis(GamepadAxis::RightTrigger), 0.8f);
+    frame({pad(InputEventKind::GamepadRemoved, 1)});
+    EXPECT_TRUE(in->gamepadConnected()) << "the second pad plays on";
+    EXPECT_TRUE(in->gamepadButton(GamepadButton::A));
+    frame({pad(InputEventKind::GamepadRemoved, 2)});
+    EXPECT_FALSE(in->gamepadConnected());
+    EXPECT_FALSE(in->gamepadButton(GamepadButton::A));
+    EXPECT_FLOAT_EQ(in->gamepadAxis(GamepadAxis::RightTrigger), 0);
+}
+
+}  // namespace

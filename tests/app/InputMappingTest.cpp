@@ -224,3 +224,62 @@ TEST(InputMapping, TypedTextComesWholeAndCutAtTheEventsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputMapping, ControllerSticksTriggersAndButtonsInTheGamesTerms) {
+    struct AxisCase {
+        uint8_t axis;
+        int16_t raw;
+        engine::GamepadAxis want;
+        float value;
+    };
+    const AxisCase axes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, engine::GamepadAxis::LeftX, 1},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, engine::GamepadAxis::LeftX, -1},
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, engine::GamepadAxis::LeftY, 1},  // pushed away: up
+        {SDL_CONTROLLER_AXIS_RIGHTY, 16384, engine::GamepadAxis::RightY, -0.5f},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, engine::GamepadAxis::RightTrigger, 1},
+    };
+    for (const AxisCase& c : axes) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 3;
+        e.caxis.axis = c.axis;
+        e.caxis.value = c.raw;
+        auto got = translate(e);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, InputEventKind::GamepadAxis);
+        EXPECT_EQ(got[0].id, 3);
+        EXPECT_EQ(got[0].control, static_cast<int>(c.want));
+        EXPECT_NEAR(got[0].delta.x, c.value, 1e-4f) << int(c.axis) << " " << c.raw;
+    }
+    const std::pair<uint8_t, engine::GamepadButton> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, engine::GamepadButton::A},
+        {SDL_CONTROLLER_BUTTON_X, engine::GamepadButton::X},
+        {SDL_CONTROLLER_BUTTON_START, engine::GamepadButton::Start},
+        {SDL_CONTROLLER_BUTTON_BACK, engine::GamepadButton::Back},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, engine::GamepadButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, engine::GamepadButton::DpadRight},
+    };
+    for (auto [sdl, want] : buttons) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = sdl;
+        auto got = translate(e);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, InputEventKind::GamepadButtonUp);
+        EXPECT_EQ(got[0].control, static_cast<int>(want));
+    }
+    SDL_Event guide{};
+    guide.type = SDL_CONTROLLERBUTTONDOWN;
+    guide.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
+    EXPECT_TRUE(translate(guide).empty()) << "the system's own button is not the game's";
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 3;
+    ASSERT_EQ(translate(removed).size(), 1u);
+    EXPECT_EQ(translate(removed)[0].kind, InputEventKind::GamepadRemoved);
+}
+
+}  // namespace

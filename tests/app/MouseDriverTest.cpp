@@ -1,7 +1,7 @@
 // Level 1 with mouse and keyboard through the test driver, from the start
 // area to the stats panel: F readies, the left button fires, the right one
 // aims, R reloads, E ends the stage, and no touch control shows on the way.
-#include "tests/app/DriverSession.h"
+#include "tests/app/DriverScript.h"
 
 using apptest::ok;
 using apptest::runDriver;
@@ -113,6 +113,70 @@ TEST(MouseDriverTest, TheMouseSchemePlaysLevelOneToTheStatsPanel) {
     EXPECT_EQ(field(run[paused], "time_scale").asNumber(), 0.0);
     EXPECT_TRUE(field(run[statsPanel], "active").asBool());
     EXPECT_FALSE(field(run[scoreGone], "active").asBool());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MouseDriverTest, AFireKeyReboundInTheSettingsFiresAndTheOldButtonNoLonger) {
+    auto dir = apptest::freshDataDir("rebound_fire");
+    apptest::Script s;
+    auto key = [&](const char* k, bool down) {
+        return s.add(std::string(R"({"cmd": "key", "key": ")") + k + R"(", "down": )" +
+                     (down ? "true" : "false") + "}");
+    };
+    auto press = [&](const char* k) {
+        key(k, true);
+        s.frames(1);
+        key(k, false);
+        return s.frames(1);
+    };
+    auto mouse = [&](bool down) {
+        s.add(std::string(R"({"cmd": "mouse", "button": 0, "down": )") + (down ? "true" : "false") +
+              "}");
+        return s.frames(1);
+    };
+    for (int i = 0; i < 50; ++i)
+        s.frames(10);
+    s.add(R"({"cmd": "prefs", "op": "set", "key": "ControlScheme", "type": "int", "value": 2})");
+    s.add(R"({"cmd": "load", "scene": "Options"})");
+    s.frames(2);
+    s.tap("Settings/Tabs/ControllsTab");
+    s.tap("Settings/ButtonsPanel/Controlls/DesktopButton");
+    s.tap("Settings/ButtonsPanel/Controlls/Desktop/Keys/Fire/Key");
+    press("j");
+    size_t shown = s.object("Settings/ButtonsPanel/Controlls/Desktop/Keys/Fire/Key/Text");
+    size_t stored = s.pref("int", "BindFire");
+    s.tap("Settings/Back");
+    s.frames(2);
+
+    s.add(R"({"cmd": "load", "scene": "level 1"})");
+    s.frames(2);
+    s.add(R"({"cmd": "teleport", "path": "Player", "position": [0, 0.95, 0]})");
+    s.frames(3);
+    press("f");
+    s.seconds(10);
+    size_t started = s.get("StartPosition", "Timer", "started");
+    mouse(true);
+    s.seconds(0.3);
+    mouse(false);
+    s.seconds(0.3);
+    size_t oldButton = s.get("#Guns/Mlock 19", "Gun", "shotsFired");
+    press("j");
+    s.seconds(0.3);
+    size_t newKey = s.get("#Guns/Mlock 19", "Gun", "shotsFired");
+
+    auto run = runDriver(s.lines, dir);
+    ASSERT_EQ(run.answers.size(), s.lines.size()) << run.stderrText;
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        EXPECT_TRUE(ok(run[i])) << s.lines[i] << " -> " << apptest::error(run[i]);
+    EXPECT_EQ(apptest::field(run[shown], "text").asString(), "J");
+    EXPECT_EQ(apptest::field(run[stored], "value").asInt(), 'j');
+    ASSERT_TRUE(apptest::field(run[started], "value").asBool()) << "no start signal in 10 s";
+    EXPECT_EQ(apptest::field(run[oldButton], "value").asInt(), 0) << "the left button is free now";
+    EXPECT_EQ(apptest::field(run[newKey], "value").asInt(), 1) << "J fires";
     std::filesystem::remove_all(dir);
 }
 

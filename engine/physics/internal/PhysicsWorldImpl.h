@@ -151,6 +151,10 @@ struct Collider {
     // a body is a child of the body's compound shape instead.
     std::unique_ptr<btCollisionObject> object;
     bool inBullet = false;
+    // A trigger's place when its contacts were last worked out (valid while triggerTested), so
+    // a volume that has not moved need not test again what rests in it.
+    bool triggerTested = false;
+    btTransform triggerTestPose = btTransform::getIdentity();
 
     bool isTrigger() const { return def.isTrigger; }
     btTransform localTransform() const;  // shape centre in the parent's space
@@ -166,6 +170,10 @@ struct Body {
     btVector3 inertia{1, 1, 1};       // turning resistance about the frame's axes
     std::vector<uint32_t> colliders;  // attached collider slots, ascending
     bool hasTriggers = false;
+    // Asleep when the trigger contacts were last worked out, and where: a body still asleep
+    // there touches the same volumes as then.
+    bool restedAtTriggerTest = false;
+    btTransform triggerTestPose = btTransform::getIdentity();
 
     btTransform originTransform() const { return rigid->getWorldTransform() * comFrame.inverse(); }
 };

@@ -2,6 +2,7 @@
 // frame only, and when the platform's input becomes the frame's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -158,6 +159,35 @@ TEST_F(InputTest, AnUnknownAxisReadsZeroAndIsWarnedAboutOnce) {
     std::string w = warnings();
     EXPECT_NE(w.find("no axis named 'Horizontal'"), std::string::npos) << w;
     EXPECT_EQ(w.find("Horizontal"), w.rfind("Horizontal")) << "warned once: " << w;
+}
+
+TEST_F(InputTest, AGamepadsSticksAndButtonsLatchIntoTheFrameAndUnpluggingLetsGo) {
+    using engine::GamepadAxis;
+    using engine::GamepadButton;
+    input->setGamepadConnected(true);
+    input->setGamepadAxis(GamepadAxis::LeftY, 0.75f);
+    input->setGamepadAxis(GamepadAxis::RightX, -3);
+    input->setGamepadAxis(GamepadAxis::RightTrigger, -0.5f);
+    input->setGamepadAxis(GamepadAxis::LeftTrigger, std::nanf(""));
+    input->setGamepadButton(GamepadButton::A, true);
+    EXPECT_FALSE(input->gamepadConnected()) << "nothing counts before the next frame";
+    frame();
+    EXPECT_TRUE(input->gamepadConnected());
+    EXPECT_EQ(input->leftStick(), (Vec2{0, 0.75f}));
+    EXPECT_EQ(input->gamepadAxis(GamepadAxis::RightX), -1) << "kept to the stick's range";
+    EXPECT_EQ(input->gamepadAxis(GamepadAxis::RightTrigger), 0) << "a trigger rests at 0";
+    EXPECT_EQ(input->gamepadAxis(GamepadAxis::LeftTrigger), 0) << "not-a-number reads 0";
+    EXPECT_TRUE(input->gamepadButtonDown(GamepadButton::A));
+    frame();
+    EXPECT_TRUE(input->gamepadButton(GamepadButton::A));
+    EXPECT_FALSE(input->gamepadButtonDown(GamepadButton::A)) << "pressed once, then held";
+    input->setGamepadConnected(false);
+    frame();
+    EXPECT_FALSE(input->gamepadConnected());
+    EXPECT_TRUE(input->gamepadButtonUp(GamepadButton::A)) << "a pad pulled out lets go";
+    EXPECT_EQ(input->leftStick(), (Vec2{0, 0}));
+    EXPECT_STREQ(engine::gamepadAxisName(GamepadAxis::RightTrigger), "righttrigger");
+    EXPECT_STREQ(engine::gamepadButtonName(GamepadButton::DpadLeft), "dpleft");
 }
 
 }  // namespace

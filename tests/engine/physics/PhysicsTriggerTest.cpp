@@ -88,6 +88,60 @@ TEST_F(PhysicsTrigger, BodyFallingThroughEntersAndLeavesOnceAndTheFloorNever) {
     EXPECT_NEAR(world.bodyPosition(body).y, 0.25f, 0.01f);
 }
 
+// A body asleep in a volume stays counted in it step after step without being woken; what
+// changes either side still counts: the volume moved off it or back, one of the body's
+// colliders switched off, the body carried out.
+TEST_F(PhysicsTrigger, ABodyAsleepInAVolumeLeavesItWhenEitherSideChanges) {
+    groundPlane();
+    ColliderId zoneId = zone({0, 0.5f, 0}, {1, 0.5f, 1});
+    BodyId body = world.addBody({}, {0, 0.25f, 0});
+    ColliderId left = world.addCollider(ColliderDef::box({0.2f, 0.2f, 0.2f}), {-0.3f, 0, 0}, {},
+                                        Vec3::one(), body);
+    ColliderId right = world.addCollider(ColliderDef::box({0.2f, 0.2f, 0.2f}), {0.3f, 0, 0}, {},
+                                         Vec3::one(), body);
+    for (int i = 0; i < 150; ++i)
+        tick();
+    ASSERT_TRUE(world.isSleeping(body));
+    EXPECT_EQ(count(TriggerEventType::Enter), 2);
+    log_.clear();
+    for (int i = 0; i < 50; ++i)
+        tick();
+    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(world.isSleeping(body)) << "counting it in the volume does not wake it";
+
+    auto events = [&] {
+        std::vector<std::string> out;
+        for (const TriggerEvent& e : log_)
+            out.push_back(std::string(e.type == TriggerEventType::Enter ? "enter " : "exit ") +
+                          (e.otherCollider == left ? "left" : "right"));
+        log_.clear();
+        return out;
+    };
+    world.setColliderPose(zoneId, {5, 0.5f, 0}, {});
+    tick();
+    EXPECT_EQ(events(), (std::vector<std::string>{"exit left", "exit right"}));
+    world.setColliderPose(zoneId, {0, 0.5f, 0}, {});
+    tick();
+    EXPECT_EQ(events(), (std::vector<std::string>{"enter left", "enter right"}));
+    for (int i = 0; i < 100; ++i)
+        tick();
+    EXPECT_TRUE(events().empty());
+    // Switched off, the pair ends without a report; back on, it is in the volume again.
+    world.setColliderEnabled(right, false);
+    world.setColliderEnabled(right, true);
+    tick();
+    EXPECT_EQ(events(), (std::vector<std::string>{"enter right"}));
+    for (int i = 0; i < 100; ++i)
+        tick();
+    // Carried so that only its left box is still in the volume (x from 0.5 to 0.9 of -1..1;
+    // the right box, from 1.1 to 1.5, is out).
+    world.setBodyPose(body, {1.0f, 0.25f, 0}, {});
+    for (int i = 0; i < 150; ++i)
+        tick();
+    EXPECT_EQ(events(), (std::vector<std::string>{"exit right"}));
+    EXPECT_TRUE(world.isSleeping(body));
+}
+
 TEST_F(PhysicsTrigger, EachColliderOfABodyCountsAndTheBodysOwnTriggerDoesNot) {
     BodyDef bd;
     bd.useGravity = false;
