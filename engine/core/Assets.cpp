@@ -239,6 +239,14 @@ std::shared_ptr<DataAsset> Assets::asset(std::string_view name, const TypeInfo& 
             }
         }
     }
+    // Values that only make sense together, as for scene objects.
+    if (actual->check) {
+        std::string cerr = actual->check(*a);
+        if (!cerr.empty()) {
+            *error = rel + ": " + actual->name + ": " + cerr;
+            return nullptr;
+        }
+    }
     assets_.emplace(std::string(name), a);
     return a;
 }

@@ -115,7 +115,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<DataAsset>()> createAsset;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
-    // Runs once every field of a scene or template object is set; a non-empty
+    // Runs once every field of a scene or template object or a data asset is set; a non-empty
     // answer says which values do not fit together and refuses the load.
     std::function<std::string(const Object& self)> check;
 

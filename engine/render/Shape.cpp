@@ -6,8 +6,8 @@
 namespace engine {
 
 namespace {
-constexpr const char* kKindNames[kShapeKindCount] = {"box",     "sphere", "cylinder",
-                                                     "capsule", "plane",  "quad"};
+constexpr const char* kKindNames[kShapeKindCount] = {"box",   "sphere", "cylinder", "capsule",
+                                                     "plane", "quad",   "bevelBox", "rod"};
 }
 
 const char* shapeKindName(ShapeKind kind) {

@@ -10,6 +10,13 @@
 //   plane     10 x 10 on the x-z plane, facing up (+y)
 //   quad      1 x 1 on the x-y plane, facing the viewer who looks along +z
 //             (its visible side faces -z)
+//   bevelBox  1 x 1 x 1 like the box, its four edges along z cut off at 45
+//             degrees (28 triangles)
+//   rod       length 1 along z, diameter 1, eight-sided with rounded ends
+//             (64 triangles), for fingers, pins and barrels
+// The bevelBox and the rod lie along z, so a rotation that looks along a
+// direction lays them on it. Both are light enough for the dozens of parts of
+// a gun and the hands that hold it.
 #pragma once
 
 #include <optional>
@@ -20,8 +27,8 @@
 
 namespace engine {
 
-enum class ShapeKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad };
-inline constexpr int kShapeKindCount = 6;
+enum class ShapeKind : uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, BevelBox, Rod };
+inline constexpr int kShapeKindCount = 8;
 
 // "box", "sphere", ... as scene files write them.
 const char* shapeKindName(ShapeKind kind);

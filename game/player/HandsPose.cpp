@@ -16,14 +16,8 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr Vec3 kPivot{0.12f, -0.06f, 0.0f};
 // The part of a shot's clip where the kick peaks; the gun settles over the rest.
 constexpr float kKickPeak = 0.12f;
-// Moments of the reload clip, as fractions of it: the magazine leaves just
-// before its sound (0.3 s of 1.7), the new one is in by its click (0.95 s),
-// and the slide closes with the receiver's sound (1.4 s).
-constexpr float kMagOutFrom = 0.15f, kMagOutTo = 0.26f;
-constexpr float kMagInFrom = 0.44f, kMagInTo = 0.56f;
-constexpr float kSlideCloses = 0.82f;
 // Degrees the gun rolls and climbs to show its magazine well during a reload.
-constexpr float kReloadRoll = 25, kReloadPitch = 12;
+constexpr float kReloadRoll = -20, kReloadPitch = 30;
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -33,6 +27,59 @@ float clamp01(float v) {
 float ramp(float t, float from, float to) {
     float x = clamp01((t - from) / (to - from));
     return x * x * (3 - 2 * x);
+}
+
+// 0 before from, 1 after to, straight in between (a push or a fall keeps its speed).
+float linear(float t, float from, float to) {
+    return clamp01((t - from) / (to - from));
+}
+
+// Where the support hand goes for a full magazine: down to the belt, off the screen.
+constexpr Vec3 kBelt{-0.07f, -0.34f, -0.12f};
+// How far below the well the support hand's grip sits when it holds a magazine by its base.
+constexpr float kHandBelowMagazine = 0.055f;
+
+// The magazine's and the support hand's moves in a reload at clip fraction t: along the
+// magazine's own axis (down the grip), and free in the gun's space.
+struct ReloadMoves {
+    float magAlong = 0;  // metres out of the well
+    Vec3 magFree;
+    float magFall = 0;    // metres fallen (down the screen)
+    float magTumble = 0;  // degrees
+    Vec3 hand;
+};
+
+ReloadMoves reloadMoves(float t, Vec3 magAxis) {
+    ReloadMoves m;
+    using P = HandsPose;
+    // The old magazine: out along the grip, then free to fall.
+    if (t < P::kNewMag) {
+        m.magAlong = P::kMagOutTravel * ramp(t, P::kMagOut, P::kMagFree);
+        float f = linear(t, P::kMagFree, P::kNewMag);
+        m.magFall = f * f;  // a fraction of the drop, gathering speed
+        m.magTumble = 50 * f;
+    } else if (t < P::kUnderWell) {
+        // The new one rides up from the belt in the support hand.
+        float k = ramp(t, P::kNewMag, P::kUnderWell);
+        m.magAlong = P::kMagWaits;
+        m.magFree = (kBelt - magAxis * (P::kMagWaits + kHandBelowMagazine)) * (1 - k);
+    } else {
+        float in = linear(t, P::kUnderWell, P::kMagIn);
+        float seat = linear(t, P::kMagIn, P::kSeated);
+        m.magAlong = P::kMagWaits + (P::kMagClick - P::kMagWaits) * in - P::kMagClick * seat;
+    }
+    // The support hand: off the grip to the belt, back under the well with the new one, pushes
+    // it home, and returns to the grip.
+    Vec3 carry = magAxis * (P::kMagWaits + kHandBelowMagazine);
+    if (t < P::kNewMag) {
+        m.hand = kBelt * ramp(t, 0.1f, 0.22f);
+    } else if (t < P::kUnderWell) {
+        m.hand = carry + m.magFree;
+    } else {
+        Vec3 pushed = magAxis * (m.magAlong + kHandBelowMagazine);
+        m.hand = pushed * (1 - ramp(t, 0.64f, 0.76f));
+    }
+    return m;
 }
 
 float fract(double v) {
@@ -48,6 +95,7 @@ void HandsPose::registerType(engine::TypeBuilder<HandsPose>& t) {
     t.field("kickBack", &HandsPose::kickBack);
     t.field("slideTravel", &HandsPose::slideTravel);
     t.field("magazineDrop", &HandsPose::magazineDrop);
+    t.field("reloadLift", &HandsPose::reloadLift);
     t.field("swayWidth", &HandsPose::swayWidth);
     t.field("raiseTime", &HandsPose::raiseTime);
 }
@@ -55,7 +103,7 @@ RD_REGISTER_COMPONENT(HandsPose)
 
 void HandsPose::collect(engine::Transform& t, Role role) {
     parts_.push_back({engine::Ref<engine::GameObject>(&t.gameObject()), role, t.localPosition(),
-                      t.localRotation()});
+                      t.localRotation(), t.localRotation() * Vec3{0, -1, 0}});
 }
 
 void HandsPose::start() {
@@ -79,9 +127,10 @@ void HandsPose::start() {
                 // The muzzle is where shots leave along the sights; it stays on
                 // that line whatever the gun in the hands does.
                 if (name == "Muzzle") continue;
-                collect(*part, name == "Slide"      ? Role::Slide
-                               : name == "Magazine" ? Role::Magazine
-                                                    : Role::Part);
+                collect(*part, name == "Slide"         ? Role::Slide
+                               : name == "Magazine"    ? Role::Magazine
+                               : name == "SupportHand" ? Role::SupportHand
+                                                       : Role::Part);
             }
     }
 }
@@ -111,7 +160,7 @@ void HandsPose::lateUpdate() {
     aim_ = aim_ < target ? std::min(target, aim_ + step) : std::max(target, aim_ - step);
     float n = static_cast<float>(a->normalizedTime());
 
-    float kick = 0, slide = 0, drop = 0, roll = 0, pitch = 0;
+    float kick = 0, slide = 0, roll = 0, pitch = 0, lift = 0, reloadAt = -1;
     Vec3 sway;
     switch (motion_) {
         case Motion::Shot:
@@ -128,11 +177,13 @@ void HandsPose::lateUpdate() {
             break;
         case Motion::Reload: {
             float t = clamp01(n);
+            reloadAt = t;
             float tilt = ramp(t, 0, 0.12f) * (1 - ramp(t, 0.85f, 1));
             roll = kReloadRoll * tilt;
             pitch = kReloadPitch * tilt;
-            drop = ramp(t, kMagOutFrom, kMagOutTo) * (1 - ramp(t, kMagInFrom, kMagInTo));
-            slide = slideWasBack_ && t < kSlideCloses ? 1.0f : 0.0f;
+            lift = tilt;
+            // A slide locked back on the empty magazine slams home once the new one is in.
+            if (slideWasBack_) slide = 1 - ramp(t, kSlideCloses, kSlideCloses + 0.03f);
             break;
         }
         case Motion::Walk: {
@@ -149,16 +200,31 @@ void HandsPose::lateUpdate() {
             break;
     }
 
-    Vec3 offset = hipOffset + (aimOffset - hipOffset) * aim_ + sway + Vec3{0, 0, -kickBack * kick};
+    Vec3 offset = hipOffset + (aimOffset - hipOffset) * aim_ + sway + reloadLift * lift +
+                  Vec3{0, 0, -kickBack * kick};
     // A positive turn about x tilts the muzzle down, so the kick climbs with a negative one.
     Quat turn = Quat::euler(-kickAngle * kick - pitch, 0, roll);
+    // The support hand carries the magazine of its own gun.
+    Vec3 magAxis{0, -1, 0};
     for (Part& p : parts_) {
         if (!p.object) continue;
+        if (p.role == Role::Magazine) magAxis = p.magazineAxis;
         Vec3 at = p.position;
+        Quat own = p.rotation;
+        Vec3 fall;
         if (p.role == Role::Slide) at.z -= slideTravel * slide;
-        if (p.role == Role::Magazine) at.y -= magazineDrop * drop;
+        if (reloadAt >= 0 && (p.role == Role::Magazine || p.role == Role::SupportHand)) {
+            ReloadMoves m = reloadMoves(reloadAt, magAxis);
+            if (p.role == Role::SupportHand) {
+                at += m.hand;
+            } else {
+                at += magAxis * m.magAlong + m.magFree;
+                fall = Vec3{0, -magazineDrop * m.magFall, 0};
+                own = Quat::euler(m.magTumble, 0, 0) * own;
+            }
+        }
         engine::Transform& t = p.object->transform();
-        t.setLocalPosition(kPivot + turn * (at - kPivot) + offset);
-        t.setLocalRotation(turn * p.rotation);
+        t.setLocalPosition(kPivot + turn * (at - kPivot) + offset + fall);
+        t.setLocalRotation(turn * own);
     }
 }

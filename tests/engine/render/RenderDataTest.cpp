@@ -89,6 +89,7 @@ TEST(Meshes, UnitSizesAndOutwardFrontFaces) {
         {ShapeKind::Box, {0.5f, 0.5f, 0.5f}},      {ShapeKind::Sphere, {0.5f, 0.5f, 0.5f}},
         {ShapeKind::Cylinder, {0.5f, 1.0f, 0.5f}}, {ShapeKind::Capsule, {0.5f, 1.0f, 0.5f}},
         {ShapeKind::Plane, {5.0f, 0.0f, 5.0f}},    {ShapeKind::Quad, {0.5f, 0.5f, 0.0f}},
+        {ShapeKind::BevelBox, {0.5f, 0.5f, 0.5f}}, {ShapeKind::Rod, {0.5f, 0.5f, 0.5f}},
     };
     for (const MeshCase& c : cases) {
         SCOPED_TRACE(shapeKindName(c.kind));
@@ -126,6 +127,9 @@ TEST(Meshes, UnitSizesAndOutwardFrontFaces) {
         }
     }
     EXPECT_EQ(makeMesh(ShapeKind::Box).triangleCount(), 12);
+    // The gun and hands are built from dozens of these; their cost is counted per part.
+    EXPECT_EQ(makeMesh(ShapeKind::BevelBox).triangleCount(), 28);
+    EXPECT_EQ(makeMesh(ShapeKind::Rod).triangleCount(), 64);
 }
 
 // The mean colour difference between two columns of an image.
