@@ -29,6 +29,8 @@ inline void reportFrames(benchmark::State& state, std::vector<double> ms,
     const engine::FrameStats& f = app.lastFrameStats();
     state.counters["draw_calls"] = f.drawCalls;
     state.counters["triangles"] = f.triangles;
+    state.counters["shadow_draw_calls"] = f.shadowDrawCalls;
+    state.counters["shadow_triangles"] = f.shadowTriangles;
     state.counters["shapes"] = f.shapes;
     state.counters["screen_quads"] = f.screenQuads;
 }

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/FrameTiming.h"
 #include "engine/Services.h"
 #include "engine/core/World.h"
 #include "engine/desktop/Desktop.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Joystick.h"
 #include "game/shooting/Gun.h"
@@ -38,7 +40,9 @@ void addTargets(World& world, int copies) {
     }
 }
 
-void runStage(benchmark::State& state, const char* stage, int extraTargets) {
+// quality: the graphics level to draw at (1 low, 3 medium, 6 high); -1 keeps
+// the device's default.
+void runStage(benchmark::State& state, const char* stage, int extraTargets, int quality = -1) {
     if (!DesktopApp::displayAvailable()) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
@@ -53,6 +57,7 @@ void runStage(benchmark::State& state, const char* stage, int extraTargets) {
     world.step(1.0 / 60);
     if (!world.loadSceneNow(stage).empty()) return state.SkipWithError(stage);
     addTargets(world, extraTargets);
+    if (quality >= 0) world.service<Device>()->setQualityLevel(quality);
     DesktopApp app(world);
     DesktopSettings s;
     s.vsync = false;
@@ -108,6 +113,20 @@ void BM_StageFrame(benchmark::State& state) {
     runStage(state, stage, 0);
 }
 BENCHMARK(BM_StageFrame)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each stage at each of the game's three graphics levels: {stage index, level}.
+void BM_StageFrameAtQuality(benchmark::State& state) {
+    static const char* const stages[] = {"level 1", "level 2", "level 3", "level 4", "level 5",
+                                         "level 6", "level 7", "level 8", "level 9"};
+    const char* stage = stages[state.range(0)];
+    int level = static_cast<int>(state.range(1));
+    state.SetLabel(std::string(stage) + " at level " + std::to_string(level));
+    runStage(state, stage, 0, level);
+}
+BENCHMARK(BM_StageFrameAtQuality)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {1, 3, 6}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -41,7 +41,16 @@ void main() {
     // Normals scale inversely; a flattened axis keeps its normal upright.
     vec3 s = mix(vec3(1e-6), iScale, greaterThan(abs(iScale), vec3(1e-6)));
     vNormal = rotate(iRotation, aNormal / s);
-    vUv = aUv * iTiling;
+    // Negative tiling gives the metres one repeat spans, laid on the face
+    // the vertex belongs to, so a wall of any size shows blocks of one size.
+    if (iTiling.x < 0.0) {
+        vec3 p = aPosition * iScale;
+        vec3 a = abs(aNormal);
+        vec2 st = a.x > 0.5 ? p.zy : (a.y > 0.5 ? p.xz : p.xy);
+        vUv = st / -iTiling;
+    } else {
+        vUv = aUv * iTiling;
+    }
     vColor = iColor;
     // Looked up a little off the surface, so a face does not shadow itself.
     vShadow = (uShadowMatrix * vec4(vWorld + normalize(vNormal) * 0.03, 1.0)).xyz;
@@ -508,6 +517,7 @@ void GlRenderer::releaseShadowMap() {
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     shadowFbo_ = shadowDepth_ = 0;
     shadowSize_ = 0;
+    shadowsDrawn_ = false;
 }
 
 bool GlRenderer::ensureShadowMap(int size) {
@@ -541,28 +551,34 @@ bool GlRenderer::ensureShadowMap(int size) {
     return true;
 }
 
-// An orthographic view from the sun over the square of the range in front
-// of the player; what lies outside it casts and receives no shadow.
-Mat4 GlRenderer::sunMatrix(const DrawList& list) {
-    const ViewPoint& v = list.view;
-    Vec3 f = v.rotation * Vec3::forward();
-    Vec3 flat{f.x, 0, f.z};
-    flat = flat.lengthSquared() > 1e-6f ? flat.normalized() : Vec3{0, 0, 1};
-    Vec3 centre = v.position + flat * (kShadowRadius * 0.6f);
-    centre.y = 0;
+// An orthographic view from the sun over the square that holds every
+// caster. It does not follow the player, so the picture of the shadows only
+// changes when a caster moves (a plate falls, a popper rises) or the sun turns.
+Mat4 GlRenderer::sunMatrix(const DrawList& list, const std::vector<const ShapeBatch*>& batches) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const ShapeBatch* b : batches) {
+        if (!b->castsShadows || textureCutsOut(b->texture)) continue;
+        for (const ShapeInstance& i : b->instances) {
+            // A sphere round the shape holds it whatever its turn.
+            float r = i.scale.length() * (b->kind == ShapeKind::Plane ? 5.0f : 1.0f);
+            lo = {std::min(lo.x, i.position.x - r), std::min(lo.y, i.position.y - r),
+                  std::min(lo.z, i.position.z - r)};
+            hi = {std::max(hi.x, i.position.x + r), std::max(hi.y, i.position.y + r),
+                  std::max(hi.z, i.position.z + r)};
+        }
+    }
+    if (lo.x > hi.x) lo = hi = Vec3{};
+    Vec3 centre = (lo + hi) * 0.5f;
+    float radius = std::clamp((hi - lo).length() * 0.5f, 1.0f, kShadowRadius);
     Vec3 d = list.light.direction.normalized();
     Vec3 up = std::fabs(d.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Vec3 right = cross(up, d).normalized();
     Vec3 top = cross(d, right);
-    // Whole texels only, so the shadows do not crawl as the player turns.
-    float texel = 2 * kShadowRadius / static_cast<float>(std::max(shadowSize_, 1));
-    float cx = std::floor(dot(centre, right) / texel) * texel;
-    float cy = std::floor(dot(centre, top) / texel) * texel;
-    float cz = dot(centre, d);
     Mat4 m;
-    const float r = kShadowRadius, depth = kShadowDepth;
-    const Vec3 rows[3] = {right * (1 / r), top * (1 / r), d * (1 / depth)};
-    const float shift[3] = {-cx / r, -cy / r, -cz / depth};
+    const float depth = radius + 1;
+    const Vec3 rows[3] = {right * (1 / radius), top * (1 / radius), d * (1 / depth)};
+    const float shift[3] = {-dot(centre, right) / radius, -dot(centre, top) / radius,
+                            -dot(centre, d) / depth};
     for (int row = 0; row < 3; ++row) {
         m.at(row, 0) = rows[row].x;
         m.at(row, 1) = rows[row].y;
@@ -572,12 +588,41 @@ Mat4 GlRenderer::sunMatrix(const DrawList& list) {
     return m;
 }
 
+// A cheap fingerprint of everything the shadow map shows.
+static uint64_t casterPrint(const DrawList& list, const std::vector<const ShapeBatch*>& batches,
+                            int size) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(&size, sizeof size);
+    mix(&list.light.direction, sizeof list.light.direction);
+    for (const ShapeBatch* b : batches) {
+        if (!b->castsShadows || textureCutsOut(b->texture)) continue;
+        mix(&b->kind, sizeof b->kind);
+        for (const ShapeInstance& i : b->instances) {
+            mix(&i.position, sizeof i.position);
+            mix(&i.rotation, sizeof i.rotation);
+            mix(&i.scale, sizeof i.scale);
+        }
+    }
+    return h;
+}
+
 void GlRenderer::drawShadowMap(const DrawList& list,
                                const std::vector<const ShapeBatch*>& batches) {
-    shadowsDrawn_ = false;
     int size = list.quality.shadowMapSize;
-    if (size <= 0 || !ensureShadowMap(size)) return;
-    sunViewProj_ = sunMatrix(list);
+    if (size <= 0 || !ensureShadowMap(size)) {
+        shadowsDrawn_ = false;
+        return;
+    }
+    // Nothing that casts has moved: last frame's map still holds.
+    uint64_t print = casterPrint(list, batches, size);
+    if (shadowsDrawn_ && print == shadowPrint_) return;
+    shadowPrint_ = print;
+    sunViewProj_ = sunMatrix(list, batches);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size, size);

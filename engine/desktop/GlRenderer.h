@@ -44,16 +44,15 @@ private:
               screen = -1;
         GLint shadowMatrix = -1, shadowMap = -1, shadows = -1;
     };
-    // Metres from the middle of the sun's square to its sides, and from the
-    // middle of its depth range to its ends.
-    static constexpr float kShadowRadius = 36.0f;
-    static constexpr float kShadowDepth = 80.0f;
+    // The most metres from the middle of the sun's square to its sides; casters
+    // further out than that from the middle of them all cast nothing.
+    static constexpr float kShadowRadius = 40.0f;
 
     void uploadInstances(const std::vector<const ShapeBatch*>& batches);
     void bindBatch(size_t index, ShapeKind kind);
     bool ensureShadowMap(int size);
     void releaseShadowMap();
-    Mat4 sunMatrix(const DrawList& list);
+    Mat4 sunMatrix(const DrawList& list, const std::vector<const ShapeBatch*>& batches);
     void drawShadowMap(const DrawList& list, const std::vector<const ShapeBatch*>& batches);
     void drawSky(const DrawList& list);
     void drawShapes(const DrawList& list, const std::vector<const ShapeBatch*>& batches);
@@ -70,6 +69,7 @@ private:
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     bool shadowsDrawn_ = false;
+    uint64_t shadowPrint_ = 0;
     Mat4 sunViewProj_;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
     std::vector<float> labelVertices_;

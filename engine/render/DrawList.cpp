@@ -157,6 +157,7 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
     const auto* palette = world.service<TargetPalette>();
     const TargetPaletteId paletteId = palette ? palette->palette() : TargetPaletteId::Standard;
     const float particleShare = out.quality.particleShare;
+    const Transform* carried = camera ? &camera->transform() : nullptr;
     // The kept objects come last, so their interface (a loading screen, an
     // advertisement) is drawn over whatever scene is under it.
     forEachInDrawOrder(world, [&](GameObject& o) {
@@ -172,9 +173,11 @@ void collectDrawList(const World& world, const Camera* camera, Vec2 screen, Draw
                     color = look.color;
                     texture = look.texture;
                 }
+                // What the camera carries (the hands and the gun) is drawn at
+                // the eye, not where it would stand in the range: it casts nothing.
+                bool casts = s->castShadows && !(carried && t.isChildOf(carried));
                 out.addShape(s->kind, texture,
-                             {t.position(), t.rotation(), t.lossyScale(), color, s->tiling},
-                             s->castShadows);
+                             {t.position(), t.rotation(), t.lossyScale(), color, s->tiling}, casts);
             } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
                 if (wt->text.empty()) continue;
                 const Transform& t = o.transform();

@@ -5,8 +5,9 @@
 //
 // Kinds: "sparks" (bright, fast, falling), "dust" (puffs that grow and fade),
 // "splinters" (wood bits thrown out and falling), "paperBits" (slow flakes),
-// "muzzleFlash" (a bright burst along the effect's forward axis), "brass" (a
-// case thrown right and up); any other kind is a small burst of its colour.
+// "muzzleFlash" (a small, brief burst at the muzzle, thrown sideways and down,
+// never up into the sights), "brass" (a case thrown right, up and back that
+// tumbles and falls); any other kind is a small burst of its colour.
 #pragma once
 
 #include <vector>

@@ -40,7 +40,9 @@ public:
     // Multiplies the texture; a = opacity is kept for later, shapes draw opaque.
     Color color{1, 1, 1, 1};
     TextureId texture = TextureId::None;
-    // How many times the texture repeats across each unit of the mesh's uv range.
+    // How many times the texture repeats across each unit of the mesh's uv
+    // range. Negative values instead give the metres one repeat spans on each
+    // face (u, v), whatever the shape's scale: [-1.6, -1.6] lays 1.6 m squares.
     Vec2 tiling{1, 1};
     // Whether the shape darkens what lies behind it from the sun. Off for
     // the ground and what lies flat on it, which only receive shadows.

@@ -200,10 +200,11 @@ Rgb skyAt(float u, float v) {
 
 Rgb gravelAt(float u, float v) {
     // Dirt between the stones, then stones of a cellular pattern: each cell
-    // of a jittered lattice holds one stone, shaded lighter on its sunny side.
+    // of a jittered lattice holds one stone. Tones stay close, so the floor
+    // reads as fine gravel and not as cobbles.
     float base = fractal(u, v, 8, 3, 91);
-    Rgb c = mix(Rgb{0.36f, 0.31f, 0.25f}, Rgb{0.46f, 0.40f, 0.32f}, base);
-    const int cells = 40;
+    Rgb c = mix(Rgb{0.44f, 0.35f, 0.25f}, Rgb{0.52f, 0.42f, 0.30f}, base);
+    const int cells = 56;
     float x = u * cells, y = v * cells;
     int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
     float best = 9, second = 9;
@@ -224,14 +225,12 @@ Rgb gravelAt(float u, float v) {
                 second = d;
             }
         }
-    // Stones fill most of their cell; the gap between two is the dirt.
     float edge = second - best;
-    if (edge > 0.12f) {
-        float tone = 0.45f + hash01(bx, by, 94) * 0.30f;
-        float warm = hash01(bx, by, 95) * 0.06f;
-        Rgb stone{tone + warm, tone, tone - warm};
-        float shade = clampf(edge * 2.5f, 0, 1);
-        c = mix(c, stone, 0.35f + 0.65f * shade);
+    if (edge > 0.15f) {
+        float tone = 0.50f + hash01(bx, by, 94) * 0.18f;
+        float warm = 0.03f + hash01(bx, by, 95) * 0.05f;
+        Rgb stone{tone + warm, tone - warm * 0.5f, tone - warm * 2};
+        c = mix(c, stone, 0.45f + 0.4f * clampf(edge * 2, 0, 1));
     }
     return c;
 }
@@ -373,8 +372,8 @@ float ragged(float a) {
 
 Rgb holeAt(float r, float) {
     // Dark through the hole, a ring of light torn fibres round it that shows on black paper.
-    if (r < 0.45f) return {0.05f, 0.04f, 0.04f};
-    if (r < 0.55f) return {0.25f, 0.22f, 0.2f};
+    if (r < 0.55f) return {0.05f, 0.04f, 0.04f};
+    if (r < 0.68f) return {0.25f, 0.22f, 0.2f};
     return {0.92f, 0.90f, 0.86f};
 }
 

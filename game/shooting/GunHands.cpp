@@ -53,21 +53,24 @@ public:
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             Vec3 a = gripSpace ? onGrip(pts[i]) : pts[i];
             Vec3 b = gripSpace ? onGrip(pts[i + 1]) : pts[i + 1];
-            // Each joint out is a little thinner, as a finger tapers to its tip.
-            p_.rod(hand, name, a, b, thickness * (1 - 0.08f * static_cast<float>(i)), look_.skin);
+            // Each joint out is a little thinner, as a finger tapers to its tip, and a
+            // shade lighter, so that the joints of a curled finger read apart.
+            float k = static_cast<float>(i);
+            p_.rod(hand, name, a, b, thickness * (1 - 0.08f * k), shade(skin_, 0.93f + 0.06f * k));
         }
     }
 
     // The forearm from the wrist towards the elbow, bare at the wrist, then in its sleeve.
     void forearm(Transform& hand, Vec3 wrist, Vec3 towardsElbow) {
         Vec3 d = towardsElbow.normalized();
-        p_.rod(hand, "Wrist", wrist, wrist + d * 0.08f, 0.047f, look_.skin);
-        p_.rod(hand, "Sleeve", wrist + d * 0.075f, wrist + d * 0.42f, 0.064f, look_.sleeve);
+        p_.rod(hand, "Wrist", wrist, wrist + d * 0.08f, 0.047f, skin_);
+        p_.rod(hand, "Sleeve", wrist + d * 0.075f, wrist + d * 0.34f, 0.064f, look_.sleeve);
         p_.rod(hand, "Cuff", wrist + d * 0.07f, wrist + d * 0.085f, 0.068f,
                shade(look_.sleeve, 0.75f));
     }
 
     void gunHand(Transform& hand) {
+        skin_ = look_.skin;
         float a = fit_.gripWidth / 2 + kFinger / 2, b = fit_.gripDepth / 2 + kFinger / 2;
         // Middle, ring and little fingers round the front strap, knuckles on the right.
         for (int f = 1; f < 4; ++f) {
@@ -79,11 +82,12 @@ public:
         Vec3 knuckles = onGrip({a + 0.002f, -0.046f, b * 0.55f});
         Vec3 heel = onGrip({a * 0.8f + 0.004f, -0.05f, -b - 0.012f});
         Vec3 side = fit_.gripTurn * Vec3{1, 0, 0};
-        p_.slab(hand, "Palm", heel, knuckles, 0.074f, 0.03f, side, look_.skin);
-        // The ball of the thumb wraps behind the back strap to the left.
-        Vec3 thumbRoot = onGrip({-a - 0.003f, -0.008f, -b * 0.35f});
-        p_.rod(hand, "ThumbBase", onGrip({a * 0.5f, -0.03f, -b - 0.01f}), thumbRoot, 0.028f,
-               look_.skin);
+        p_.slab(hand, "Palm", heel, knuckles, 0.074f, 0.03f, side, skin_);
+        // The ball of the thumb fills the web behind the back strap and leads to the left.
+        Vec3 thumbRoot = onGrip({-a - 0.002f, -0.008f, -b * 0.3f});
+        Vec3 back = fit_.gripTurn * Vec3{0, 0, -1};
+        p_.slab(hand, "ThumbBase", onGrip({a * 0.4f, -0.042f, -b - 0.012f}), thumbRoot, 0.034f,
+                0.024f, back, skin_);
         float left = -fit_.slideWidth / 2 - 0.0095f;
         chain(hand, "Thumb",
               {thumbRoot,
@@ -103,6 +107,8 @@ public:
     }
 
     void supportHand(Transform& hand) {
+        // A touch darker, so the two hands read apart where they overlap.
+        skin_ = shade(look_.skin, 0.94f);
         // Wrapped over the gun hand's fingers, so on a wider ellipse.
         float a = fit_.gripWidth / 2 + kFinger * 1.5f + 0.001f;
         float b = fit_.gripDepth / 2 + kFinger * 1.45f + 0.001f;
@@ -114,10 +120,10 @@ public:
         Vec3 knuckles = onGrip({-a - 0.004f, -0.062f, b * 0.45f});
         Vec3 heel = onGrip({-a - 0.012f, -0.075f, -b * 0.55f});
         Vec3 side = fit_.gripTurn * Vec3{1, 0, 0};
-        p_.slab(hand, "Palm", heel, knuckles, 0.078f, 0.03f, side, look_.skin);
+        p_.slab(hand, "Palm", heel, knuckles, 0.078f, 0.03f, side, skin_);
         // The support thumb points forward along the frame, below the gun hand's.
         float left = -fit_.slideWidth / 2 - 0.011f;
-        Vec3 root = onGrip({-a - 0.008f, -0.012f, -b * 0.2f});
+        Vec3 root = onGrip({-a + 0.006f, -0.016f, -b * 0.05f});
         chain(hand, "Thumb",
               {root,
                {left, fit_.frameBottom - 0.004f, fit_.guardRear + 0.004f},
@@ -130,6 +136,7 @@ private:
     ModelParts& p_;
     const GripFit& fit_;
     const HandsLook& look_;
+    engine::Color skin_;
 };
 
 }  // namespace

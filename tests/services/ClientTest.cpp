@@ -39,8 +39,11 @@ TEST(ClientTest, SpeaksTheWholeApi) {
     auto [wrong, none] = await<std::string>([&](auto cb) { c.signIn("Mona", "not-the-pw", cb); });
     EXPECT_EQ(wrong.status, 401);
     EXPECT_TRUE(none.empty());
-    auto [in, token] = await<std::string>([&](auto cb) { c.signIn("Mona", "range-day-pw", cb); });
+    auto [in, signedIn] =
+        await<std::string>([&](auto cb) { c.signIn("Mona", "range-day-pw", cb); });
     ASSERT_TRUE(in.ok()) << in.error;
+    // A copy, since clang 14 lets no lambda capture a structured binding.
+    const std::string token = signedIn;
 
     client::Record writes{{"Cases", {12, 100, true}}, {"XP", {2.5, 100, false}}};
     auto [put, merged] = await<client::Record>([&](auto cb) { c.writeRecord(token, writes, cb); });

@@ -35,8 +35,8 @@ protected:
     static void expectRanks(Store& s, const std::string& board,
                             const std::map<std::int64_t, std::int64_t>& bests) {
         for (auto [player, best] : bests) {
-            std::int64_t above =
-                std::count_if(bests.begin(), bests.end(), [&](auto& e) { return e.second > best; });
+            std::int64_t above = std::count_if(
+                bests.begin(), bests.end(), [&, best = best](auto& e) { return e.second > best; });
             auto standing = s.standing(board, player);
             ASSERT_TRUE(standing);
             ASSERT_EQ(standing->best, best);

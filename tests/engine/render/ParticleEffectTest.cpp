@@ -1,14 +1,17 @@
 // Particle effects: template copies play as they are made, plays are counted
 // by the particle service, effects run on game time, and one-off effects
-// remove themselves.
+// remove themselves; how the flash, brass, sparks and dust look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleLook.h"
 #include "engine/render/ParticleService.h"
 
 namespace {
@@ -137,6 +140,63 @@ TEST_F(ParticleEffectTest, DestroyAfterRemovesTheCopyOnGameTime) {
     EXPECT_EQ(world.findNamed("bulletImpactPaper"), nullptr);
     EXPECT_EQ(particles->playCountOfKind("paperBits"), 1) << "the count outlives the copy";
     EXPECT_TRUE(particles->playing().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every sprite of a freshly played effect of this kind, frame by frame over its play.
+std::vector<std::vector<engine::Sprite>> spritesOverPlay(const char* kind, float duration) {
+    engine::World world;
+    world.addService(std::make_unique<engine::ParticleService>());
+    auto* fx = world.createObject(kind)->addComponent<ParticleEffect>();
+    fx->kind = kind;
+    fx->duration = duration;
+    fx->looping = false;
+    fx->color = {1, 0.8f, 0.4f, 1};
+    fx->Play();
+    std::vector<std::vector<engine::Sprite>> frames;
+    for (double t = 0; t < duration + 0.05; t += 1.0 / 120) {
+        frames.emplace_back();
+        engine::addParticleSprites(*fx, frames.back());
+        world.step(1.0 / 120);
+    }
+    return frames;
+}
+
+TEST(ParticleLook, TheMuzzleFlashIsBriefAndNeverRisesToTheSights) {
+    // The gun's sights sit about 2.5 cm above the bore; the flash's object
+    // faces along the bore with the gun's up as its up.
+    auto frames = spritesOverPlay("muzzleFlash", 0.06f);
+    ASSERT_FALSE(frames.front().empty());
+    for (const auto& sprites : frames)
+        for (const engine::Sprite& s : sprites)
+            EXPECT_LT(s.position.y + s.size * 0.5f, 0.02f) << "the flash covers the sights";
+    EXPECT_TRUE(frames.back().empty()) << "gone once its 0.06 s are over";
+}
+
+TEST(ParticleLook, BrassLeavesThePortArcsAndFalls) {
+    auto frames = spritesOverPlay("brass", 0.5f);
+    float highest = 0;
+    for (const auto& sprites : frames)
+        if (!sprites.empty()) highest = std::max(highest, sprites[0].position.y);
+    const engine::Sprite& last = frames[frames.size() - 8][0];
+    EXPECT_GT(highest, 0.05f) << "it rises out of the port first";
+    EXPECT_LT(last.position.y, -0.1f) << "then it falls below the port";
+    EXPECT_GT(last.position.x, 0.3f) << "to the right of the gun";
+}
+
+TEST(ParticleLook, SparksAndDustAreLargeEnoughToSeeAt15Metres) {
+    // One pixel of a 720-line picture through a 60 degree lens at 15 m.
+    const float pixel = 2 * 15 * std::tan(30 * engine::kDegToRad) / 720;
+    for (const char* kind : {"sparks", "dust"}) {
+        SCOPED_TRACE(kind);
+        auto frames = spritesOverPlay(kind, 0.5f);
+        ASSERT_GE(frames[1].size(), 8u);
+        for (const engine::Sprite& s : frames[1])
+            EXPECT_GE(s.size, 2 * pixel);
+    }
 }
 
 }  // namespace
