@@ -1,4 +1,5 @@
-// One tracked finger at a time; touches on the left half or over a control are left alone.
+// One tracked finger at a time; touches on the joystick's half or over a control are left
+// alone.
 #include "game/player/MouseLook.h"
 
 #include "engine/core/World.h"
@@ -26,6 +27,8 @@ void MouseLook::start() {
     // Whole-number halving: a 1081-pixel screen splits at 540. Taken once.
     int width = static_cast<int>(engine::Screen::sizeOf(w).x);
     halfOfScreen = static_cast<float>(width / 2);
+    // The stored joystick place, as the stage puts it; (0, 0) is the scene's place on the left.
+    lookOnLeft_ = engine::prefs(w).get(pref::PosX("Joystick")) > halfOfScreen;
     sensitivity = engine::prefs(w).get(pref::LookSensitivity);
     gameManager = GameManager::of(w);
     ReadLookFeel();
@@ -55,7 +58,8 @@ void MouseLook::readTouches() {
     engine::EventSystem* events = world().service<engine::EventSystem>();
     float dt = static_cast<float>(world().deltaTime());
     for (const engine::Touch& t : in->touches()) {
-        if (!(t.position.x > halfOfScreen)) continue;
+        bool lookSide = lookOnLeft_ ? t.position.x < halfOfScreen : t.position.x > halfOfScreen;
+        if (!lookSide) continue;
         if (events && events->isPointerOverUI(t.fingerId)) continue;
         switch (t.phase) {
             case engine::TouchPhase::Began:

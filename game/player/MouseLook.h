@@ -41,4 +41,8 @@ private:
     void applyLook();
 
     LookFeel feel_;
+
+    // A left-handed layout has the joystick on the right: the look finger then takes the
+    // left half, the side the joystick has left free.
+    bool lookOnLeft_ = false;
 };

@@ -2,6 +2,7 @@
 // stands.
 #include "engine/input/Input.h"
 #include "game/player/MouseLook.h"
+#include "game/settings/PrefKeys.h"
 #include "tests/game/StageFixture.h"
 
 namespace {
@@ -55,6 +56,21 @@ TEST_F(TouchLook, ATouchBeginningOnTheLeftHalfNeverLooks) {
     touches({finger(3, TouchPhase::Moved, {960, 600}, {60, 0})});
     EXPECT_EQ(look()->fingerID, -1);
     EXPECT_FLOAT_EQ(yaw(), 0);
+}
+
+TEST_F(TouchLook, WithTheJoystickMirroredToTheRightTheLeftHalfLooks) {
+    g.prefs().set(pref::PosX("Joystick"), 1090.0f);
+    g.prefs().set(pref::PosY("Joystick"), 190.0f);
+    StageTest::SetUp();
+    touches({finger(4, TouchPhase::Began, {900, 600})});
+    touches({finger(4, TouchPhase::Moved, {960, 600}, {60, 0})});
+    EXPECT_EQ(look()->fingerID, -1) << "the joystick's half no longer looks";
+    EXPECT_FLOAT_EQ(yaw(), 0);
+    touches({finger(4, TouchPhase::Ended, {960, 600})});
+    touches({finger(5, TouchPhase::Began, {380, 600})});
+    touches({finger(5, TouchPhase::Moved, {440, 600}, {60, 0})});
+    EXPECT_EQ(look()->fingerID, 5);
+    EXPECT_NEAR(yaw(), 60 * look()->sensitivity / 60.0f, 1e-3f);
 }
 
 TEST_F(TouchLook, PitchStopsAtNinetyUpAndSixtyDown) {
