@@ -83,6 +83,9 @@ TEST_F(ControlOptionsTest, TheDesktopOptionsCycleTheSchemeAndSwitchAimAndDot) {
         EXPECT_EQ(text(kDesk + "Scheme/Text"), shownText);
     }
     EXPECT_FALSE(g.prefs().hasKey("ControlScheme")) << "auto is the never-set choice";
+    g.prefs().setInt("ControlScheme", -7);
+    ASSERT_TRUE(g.tap(kDesk + "Scheme"));
+    EXPECT_EQ(g.prefs().getInt("ControlScheme"), 1) << "a damaged value starts again from auto";
     ASSERT_TRUE(g.tap(kDesk + "MouseAimToggle"));
     ASSERT_TRUE(g.tap(kDesk + "CentreDot"));
     EXPECT_EQ(g.prefs().getInt("MouseAimToggle"), 2);
