@@ -20,11 +20,9 @@ class ControlOptionsTest : public ::testing::Test {
 protected:
     gametest::GameWorld g;
 
+    // The settings scene at its controls section.
     void openOptions() {
-        g.load("MainMenu5");
-        g.frames(1);
-        g.load("Options");
-        g.frames(1);
+        gametest::openOptions(g);
         ASSERT_TRUE(g.tap("Settings/Tabs/ControllsTab"));
     }
     bool shown(const std::string& path) { return g.object(path)->activeInHierarchy(); }
