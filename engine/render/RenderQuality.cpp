@@ -1,8 +1,9 @@
 // Low levels draw the range at a fraction of the screen's pixels and throw
 // fewer particles and no shadows; the high ones smooth edges with
-// multisampling and cast finer shadows. Two samples at most: on a software
-// renderer four cost four times the frame (57 ms against 14 ms for the
-// heaviest stage at full size here), two cost little more than one.
+// multisampling and cast finer shadows. Two samples at most, and none at
+// medium: on a software renderer four cost four times the frame (57 ms
+// against 14 ms for the heaviest stage at High here), and on two cores two
+// samples took medium from 14 ms to 23 ms, past a 60 Hz frame.
 #include "engine/render/RenderQuality.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ RenderQuality renderQualityFor(int level) {
         {0.5f, 0, 0.25f, 0},      // Fastest
         {0.6f, 0, 0.35f, 0},      // Low
         {0.75f, 0, 0.5f, 512},    // Simple
-        {0.85f, 2, 0.75f, 1024},  // Medium
+        {0.85f, 0, 0.75f, 1024},  // Medium
         {1.0f, 2, 1.0f, 1024},    // Good
         {1.0f, 2, 1.0f, 2048},    // Beautiful
         {1.0f, 2, 1.0f, 2048},    // High

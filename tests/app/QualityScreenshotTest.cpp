@@ -34,7 +34,8 @@ TEST(QualityScreenshot, EachLevelChangesTheNextPicture) {
         int viewWidth, viewHeight;
         bool smoothed;
     };
-    const Case cases[] = {{1, 768, 432, false}, {3, 1088, 612, true}, {6, 1280, 720, true}};
+    // Medium draws without samples so that two cores keep a 60 Hz frame; high smooths.
+    const Case cases[] = {{1, 768, 432, false}, {3, 1088, 612, false}, {6, 1280, 720, true}};
     int full = 0;
     for (const Case& c : cases) {
         device->setQualityLevel(c.level, true);
