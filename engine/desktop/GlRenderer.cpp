@@ -618,10 +618,18 @@ void GlRenderer::drawShadowMap(const DrawList& list,
         shadowsDrawn_ = false;
         return;
     }
-    // Nothing that casts has moved: last frame's map still holds.
+    // Nothing that casts has moved: last frame's map still holds. Casters that
+    // move every frame (targets turning to the player, a plate falling) are
+    // drawn into it every third frame: their shadows lag by at most two
+    // frames, and a software renderer keeps the map's cost off most frames.
     uint64_t print = casterPrint(list, batches, size);
+    ++framesSinceShadows_;
     if (shadowsDrawn_ && print == shadowPrint_) return;
+    const bool sameSun = shadowsDrawn_ && list.light.direction == shadowSun_;
+    if (sameSun && framesSinceShadows_ < kShadowRefreshFrames) return;
     shadowPrint_ = print;
+    shadowSun_ = list.light.direction;
+    framesSinceShadows_ = 0;
     sunViewProj_ = sunMatrix(list, batches);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glDisable(GL_SCISSOR_TEST);

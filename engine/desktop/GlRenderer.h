@@ -70,6 +70,10 @@ private:
     int shadowSize_ = 0;
     bool shadowsDrawn_ = false;
     uint64_t shadowPrint_ = 0;
+    Vec3 shadowSun_;
+    int framesSinceShadows_ = 0;
+    // Frames between two drawings of the map while casters keep moving.
+    static constexpr int kShadowRefreshFrames = 3;
     Mat4 sunViewProj_;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
     std::vector<float> labelVertices_;

@@ -22,7 +22,7 @@ public:
     // look the same size.
     // The sights line up with the eye at aimOffset: the eye is 0.25 above and 0.1 behind the
     // hands' origin, and the guns' sight line is 0.048 up in their own space.
-    engine::Vec3 hipOffset{0, 0.08f, 0.3f};
+    engine::Vec3 hipOffset{-0.01f, 0.105f, 0.32f};
     engine::Vec3 aimOffset{-0.12f, 0.202f, 0.56f};
     // Degrees the muzzle climbs and metres the gun comes back at a shot's peak.
     float kickAngle = 9;

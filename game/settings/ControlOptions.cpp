@@ -85,7 +85,9 @@ void ControlOptions::HideControlPages() {
 
 void ControlOptions::CycleControlScheme() {
     engine::PreferenceStore& p = engine::prefs(world());
-    int next = (p.get(pref::ControlScheme) + 1) % 3;
+    // A damaged value starts the round again from auto.
+    int stored = p.get(pref::ControlScheme);
+    int next = stored >= 0 && stored <= 2 ? (stored + 1) % 3 : 1;
     // Back to auto is back to never set, as a first run has it.
     if (next == 0)
         p.deleteKey(pref::ControlScheme);

@@ -29,6 +29,9 @@ TEST(ControlScheme, TheStoredChoiceElseTheMouseUntilTheFirstTouch) {
     for (const Case& c : cases)
         EXPECT_EQ(app::chooseScheme(c.stored, c.mouse, c.touched), c.scheme)
             << c.stored << " " << c.mouse << " " << c.touched;
+    // A pad in use plays whatever is stored.
+    for (int stored : {0, 1, 2})
+        EXPECT_EQ(app::chooseScheme(stored, true, true, true), Scheme::Gamepad) << stored;
 }
 
 InputEvent key(Key k, bool down) {
@@ -192,6 +195,53 @@ TEST_F(MouseOnLevelOne, MotionTurnsTheViewByTheStoredSensitivities) {
     send({motion({100, 0})});
     EXPECT_NEAR(player.eulerAngles().y - yaw, 100 * 2.0f * app::ControlScheme::kDegreesPerPixel,
                 1e-3);
+}
+
+InputEvent pad(InputEventKind kind, int control = 0, float value = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.id = 4;
+    e.control = control;
+    e.delta = {value, 0};
+    return e;
+}
+
+TEST_F(MouseOnLevelOne, APadPluggedInPlaysFromItsFirstPressUntilAKeyOrAFingerOrItsUnplugging) {
+    auto* scheme = g.world().service<app::ControlScheme>();
+    const int leftY = static_cast<int>(GamepadAxis::LeftY);
+    const int fire = static_cast<int>(GamepadAxis::RightTrigger);
+    send({pad(InputEventKind::GamepadAdded)});
+    EXPECT_EQ(scheme->active(), Scheme::MouseKeyboard) << "a pad lying there plays nothing";
+    send({pad(InputEventKind::GamepadAxis, leftY, 1)});
+    EXPECT_EQ(scheme->active(), Scheme::Gamepad);
+    EXPECT_EQ(stick->direction(), (Vec2{0, 1})) << "the left stick is the joystick's values";
+    EXPECT_FALSE(active("UI/HUD/Controlls"));
+    send({pad(InputEventKind::GamepadAxis, leftY, 0.1f)});
+    EXPECT_FALSE(stick->hasOverride()) << "a stick near the middle walks nothing";
+    send({pad(InputEventKind::GamepadAxis, fire, 1)}, 12);
+    send({pad(InputEventKind::GamepadAxis, fire, 0)});
+    EXPECT_EQ(gun->shotsFired, 1);
+
+    send({key(Key::W, true)});
+    EXPECT_EQ(scheme->active(), Scheme::MouseKeyboard) << "a key takes the keyboard back";
+    send({key(Key::W, false)});
+    const int x = static_cast<int>(GamepadButton::X);
+    send({pad(InputEventKind::GamepadButtonDown, x)});
+    send({pad(InputEventKind::GamepadButtonUp, x)});
+    EXPECT_EQ(scheme->active(), Scheme::Gamepad);
+    InputEvent finger;
+    finger.kind = InputEventKind::TouchDown;
+    finger.id = 7;
+    finger.position = {900, 300};
+    send({finger});
+    EXPECT_EQ(scheme->active(), Scheme::Touch);
+    EXPECT_TRUE(active("UI/HUD/Controlls")) << "a finger brings the touch controls back";
+
+    send({pad(InputEventKind::GamepadButtonDown, x)});
+    EXPECT_EQ(scheme->active(), Scheme::Gamepad);
+    send({pad(InputEventKind::GamepadRemoved)});
+    EXPECT_EQ(scheme->active(), Scheme::Touch) << "unplugged, the scheme before it plays";
+    EXPECT_TRUE(active("UI/HUD/Controlls"));
 }
 
 TEST(ControlScheme, StoredOptionsAimByTogglingHideTheDotAndChooseTouch) {

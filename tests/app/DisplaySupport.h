@@ -43,3 +43,13 @@ std::string tempPath(const std::string& name);
 std::string openHiddenWindow(engine::DesktopApp& app);
 
 }  // namespace apptest
+
+// The first line of a test that needs the private display: skips without Xvfb, fails when
+// it will not start.
+#define NEED_DISPLAY()                                                     \
+    do {                                                                   \
+        if (!apptest::xvfbInstalled())                                     \
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)"; \
+        std::string why = apptest::startDisplay();                         \
+        ASSERT_EQ(why, "") << "the private X server did not start";        \
+    } while (0)

@@ -177,6 +177,18 @@ TEST(MouseDriverTest, AFireKeyReboundInTheSettingsFiresAndTheOldButtonNoLonger) 
     ASSERT_TRUE(apptest::field(run[started], "value").asBool()) << "no start signal in 10 s";
     EXPECT_EQ(apptest::field(run[oldButton], "value").asInt(), 0) << "the left button is free now";
     EXPECT_EQ(apptest::field(run[newKey], "value").asInt(), 1) << "J fires";
+
+    // The next launch shows J on the page again.
+    apptest::Script again;
+    again.frames(30);
+    again.add(R"({"cmd": "load", "scene": "Options"})");
+    again.frames(2);
+    again.tap("Settings/Tabs/ControllsTab");
+    again.tap("Settings/ButtonsPanel/Controlls/DesktopButton");
+    size_t page = again.object("Settings/ButtonsPanel/Controlls/Desktop/Keys/Fire/Key/Text");
+    auto next = runDriver(again.lines, dir);
+    ASSERT_EQ(next.answers.size(), again.lines.size()) << next.stderrText;
+    EXPECT_EQ(apptest::field(next[page], "text").asString(), "J") << "kept through a restart";
     std::filesystem::remove_all(dir);
 }
 

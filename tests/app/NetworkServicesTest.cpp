@@ -176,6 +176,19 @@ TEST_F(NetworkServicesTest, TheMenuSignsUpWithTypedTextAndShowsTheServersBoards)
     tap("AccountPanel/Open");
     tap(box + "SignOut");
     size_t signedOut = object(box + "Status");
+    // A wrong password, then the right one sent with Return from the password field.
+    tap(box + "Password");
+    type("not-the-password");
+    tap(box + "SignIn");
+    answered();
+    size_t wrong = object(box + "Status");
+    tap(box + "Password");
+    type("range-day-pw\\r");
+    answered();
+    answered();
+    size_t again = object(box + "Status");
+    tap(box + "Close");
+    size_t closed = object("AccountPanel/Panel");
 
     DriverRun run = play(dir, c);
     ASSERT_EQ(run.answers.size(), c.size() + 1) << run.stderrText;
@@ -196,9 +209,13 @@ TEST_F(NetworkServicesTest, TheMenuSignsUpWithTypedTextAndShowsTheServersBoards)
     EXPECT_EQ(field(run[other], "text").asString(), "No scores yet");
     EXPECT_EQ(field(run[signedOut], "text").asString(),
               "Signed out. Progress stays on this device.");
-    EXPECT_FALSE(std::filesystem::exists(dir / "services-session.json"));
+    EXPECT_EQ(field(run[wrong], "text").asString(), "name or password is wrong");
+    EXPECT_EQ(field(run[again], "text").asString(), "Signed in as Eve.");
+    EXPECT_FALSE(field(run[closed], "active").asBool());
+    EXPECT_TRUE(std::filesystem::exists(dir / "services-session.json"));
     // Nothing typed into the password field reaches the log.
     EXPECT_EQ(run.stderrText.find("range-day-pw"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("not-the-password"), std::string::npos) << run.stderrText;
 }
 
 // A player signs up and plays: a stage that levels up, a gun paid for with a video, a series.

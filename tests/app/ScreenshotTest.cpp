@@ -22,14 +22,6 @@ using namespace engine;
 
 namespace {
 
-#define NEED_DISPLAY()                                                     \
-    do {                                                                   \
-        if (!apptest::xvfbInstalled())                                     \
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)"; \
-        std::string why = apptest::startDisplay();                         \
-        ASSERT_EQ(why, "") << "the private X server did not start";        \
-    } while (0)
-
 // A world that can open the engine's test scenes, which the shipped build list leaves out.
 WorldSettings testSceneWorld() {
     WorldSettings s;

@@ -17,14 +17,6 @@ using namespace engine;
 
 namespace {
 
-#define NEED_DISPLAY()                                                     \
-    do {                                                                   \
-        if (!apptest::xvfbInstalled())                                     \
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)"; \
-        std::string why = apptest::startDisplay();                         \
-        ASSERT_EQ(why, "") << "the private X server did not start";        \
-    } while (0)
-
 class WindowControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,12 +24,7 @@ protected:
         addHeadlessServices(world);
         in = world.service<Input>();
     }
-    void open() {
-        DesktopSettings s;
-        s.hidden = true;
-        s.vsync = false;
-        ASSERT_EQ(app.open(s), "");
-    }
+    void open() { ASSERT_EQ(apptest::openHiddenWindow(app), ""); }
     void frame() { app.frame(1.0 / 60); }
     void pushKey(SDL_Scancode code, Uint16 mod, bool down) {
         SDL_Event e{};

@@ -13,6 +13,15 @@ namespace {
 
 using engine::Vec2;
 
+// One movement, the settings it meets, and the turn it should give.
+struct Case {
+    Vec2 in;
+    float deadZone;
+    bool accelerated;
+    Vec2 out;
+    const char* what;
+};
+
 void expectNear(Vec2 got, Vec2 want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
@@ -27,13 +36,6 @@ TEST(LookFeelShape, UnsetTheMovementPassesBitForBit) {
 }
 
 TEST(LookFeelShape, PointerDeadZoneAndCurve) {
-    struct Case {
-        Vec2 in;
-        float deadZone;
-        bool accelerated;
-        Vec2 out;
-        const char* what;
-    };
     const Case cases[] = {
         {{2, 0}, 3, false, {0, 0}, "within the dead zone nothing turns"},
         {{3, 0}, 3, false, {0, 0}, "on its edge nothing either"},
@@ -50,13 +52,6 @@ TEST(LookFeelShape, PointerDeadZoneAndCurve) {
 }
 
 TEST(LookFeelShape, StickDeadZoneAndCurve) {
-    struct Case {
-        Vec2 in;
-        float deadZone;
-        bool accelerated;
-        Vec2 out;
-        const char* what;
-    };
     const Case cases[] = {
         {{0.05f, 0.05f}, 0, false, {0, 0}, "a resting stick's wander turns nothing"},
         {{1, 0}, 0, false, {1, 0}, "full travel is full turn"},

@@ -20,11 +20,9 @@ class ControlOptionsTest : public ::testing::Test {
 protected:
     gametest::GameWorld g;
 
+    // The settings scene at its controls section.
     void openOptions() {
-        g.load("MainMenu5");
-        g.frames(1);
-        g.load("Options");
-        g.frames(1);
+        gametest::openOptions(g);
         ASSERT_TRUE(g.tap("Settings/Tabs/ControllsTab"));
     }
     bool shown(const std::string& path) { return g.object(path)->activeInHierarchy(); }
@@ -83,6 +81,9 @@ TEST_F(ControlOptionsTest, TheDesktopOptionsCycleTheSchemeAndSwitchAimAndDot) {
         EXPECT_EQ(text(kDesk + "Scheme/Text"), shownText);
     }
     EXPECT_FALSE(g.prefs().hasKey("ControlScheme")) << "auto is the never-set choice";
+    g.prefs().setInt("ControlScheme", -7);
+    ASSERT_TRUE(g.tap(kDesk + "Scheme"));
+    EXPECT_EQ(g.prefs().getInt("ControlScheme"), 1) << "a damaged value starts again from auto";
     ASSERT_TRUE(g.tap(kDesk + "MouseAimToggle"));
     ASSERT_TRUE(g.tap(kDesk + "CentreDot"));
     EXPECT_EQ(g.prefs().getInt("MouseAimToggle"), 2);

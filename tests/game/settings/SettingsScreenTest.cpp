@@ -21,13 +21,7 @@ class SettingsScreenTest : public ::testing::Test {
 protected:
     gametest::GameWorld g;
 
-    // The menu's first-run step, then the settings scene.
-    void openOptions() {
-        g.load("MainMenu5");
-        g.frames(1);
-        g.load("Options");
-        g.frames(1);
-    }
+    void openOptions() { gametest::openOptions(g); }
     float slider(const std::string& path) { return g.component<engine::Slider>(path)->value(); }
     float mixer(const char* parameter) {
         float v = -1;

@@ -7,6 +7,14 @@
 
 namespace gametest {
 
+// The menu's first-run step, then the settings scene, as a player reaches it.
+inline void openOptions(GameWorld& g) {
+    g.load("MainMenu5");
+    g.frames(1);
+    g.load("Options");
+    g.frames(1);
+}
+
 // Presses the slider where value v lies and lets go; the slider follows from the first pixel.
 inline void pressSlider(GameWorld& g, const std::string& path, float v) {
     auto* s = g.component<engine::Slider>(path);

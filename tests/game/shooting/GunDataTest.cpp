@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "engine/core/World.h"
 #include "game/shooting/GunObject.h"
+#include "tests/game/shooting/AssetFileSupport.h"
 
 namespace {
 
@@ -45,22 +43,13 @@ TEST(GunData, MagazinesThatHoldNoRoundsAreRefused) {
         {R"("hitForce": 1e30)", "GunObject.hitForce: expected a value from 0 to 10000"},
     };
     engine::log().setEcho(false);
-    auto dir =
-        std::filesystem::temp_directory_path() / ("rd_gun_data_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "data" / "guns");
     for (const Case& c : cases) {
-        std::ofstream(dir / "data" / "guns" / "Bad.json")
-            << R"({"type": "GunObject", "fields": {"caliber": "9mm", )" << c.fields << "}}";
-        engine::WorldSettings s;
-        s.assetsFolder = dir.string();
-        engine::World world(s);
-        std::string err;
-        auto gun = world.assets().asset("guns/Bad", *engine::typeOf<GunObject>(), &err);
-        EXPECT_EQ(gun, nullptr) << c.fields;
+        std::string err = gametest::assetRefusal<GunObject>(
+            "guns/Bad", std::string(R"({"type": "GunObject", "fields": {"caliber": "9mm", )") +
+                            c.fields + "}}");
         EXPECT_NE(err.find("data/guns/Bad.json"), std::string::npos) << err;
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.fields << " -> " << err;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

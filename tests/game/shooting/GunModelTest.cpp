@@ -2,15 +2,12 @@
 // proportions and colours from its look, keeps its sights on the sight line and stays within
 // the render budget; the weapon screen shows the same guns; and a look that cannot make a
 // gun is refused naming the file and the value.
-#include <filesystem>
-#include <fstream>
 #include <set>
-
-#include <unistd.h>
 
 #include "engine/render/Shape.h"
 #include "game/shooting/GunModel.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/shooting/AssetFileSupport.h"
 
 namespace {
 
@@ -145,24 +142,15 @@ TEST(GunModel, ALookThatCannotMakeAGunIsRefusedNamingTheFileAndTheValue) {
         {R"("barrelDiameter": 0.04)", "GunLook: barrelDiameter 0.040000 does not fit"},
         {R"("gripDepth": 0.14)", "leaves no room for the trigger guard"},
     };
-    auto dir =
-        std::filesystem::temp_directory_path() / ("rd_gun_look_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "data" / "gunlooks");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        std::ofstream(dir / "data" / "gunlooks" / "Bad.json")
-            << R"({"type": "GunLook", "fields": {"slideColor": [0.2, 0.2, 0.2, 1], )" << c.fields
-            << "}}";
-        engine::WorldSettings s;
-        s.assetsFolder = dir.string();
-        engine::World world(s);
-        std::string err;
-        auto look = world.assets().asset("gunlooks/Bad", *engine::typeOf<GunLook>(), &err);
-        EXPECT_EQ(look, nullptr);
+        std::string err = gametest::assetRefusal<GunLook>(
+            "gunlooks/Bad", std::string(R"({"type": "GunLook", "fields": {"slideColor": )"
+                                        R"([0.2, 0.2, 0.2, 1], )") +
+                                c.fields + "}}");
         EXPECT_NE(err.find("data/gunlooks/Bad.json"), std::string::npos) << err;
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GunModel, AGunWithoutALookIsRefusedWhenTheSceneLoads) {
