@@ -71,6 +71,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 
 void World::componentAttached(Component* c) {
     components_.push_back(c);
+    awaitingStart_.push_back(c);
     if (c->frameSteps() & kUpdateStep) updateSteps_.push_back(c);
     if (c->frameSteps() & kFixedUpdateStep) fixedUpdateSteps_.push_back(c);
     if (c->frameSteps() & kLateUpdateStep) lateUpdateSteps_.push_back(c);
@@ -128,7 +129,9 @@ void World::destroy(GameObject* o) {
 void World::destroy(GameObject* o, double delaySeconds) {
     if (!o || !o->alive()) return;
     if (delaySeconds <= 0) return destroy(o);
-    delayedDestroys_.push_back({o, time_ + delaySeconds});
+    double at = time_ + delaySeconds;
+    if (delayedDestroys_.empty() || at < nextDelayedDestroy_) nextDelayedDestroy_ = at;
+    delayedDestroys_.push_back({o, at});
 }
 
 void World::destroyNow(GameObject* o) {
@@ -148,12 +151,14 @@ void World::destroyNow(GameObject* o) {
             if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
             c->destroyed_ = true;
             c->retireHandle();
+            ++componentsDestroyed_;
         }
         for (auto& s : serviceOrder_)
             s->objectDestroyed(*this, *x);
         unindexName(x);
         unindexTag(x);
         x->retireHandle();
+        ++objectsDestroyed_;
     }
 }
 
@@ -172,6 +177,7 @@ void World::destroyComponentNow(Component* c) {
     if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
     c->destroyed_ = true;
     c->retireHandle();
+    ++componentsDestroyed_;
     auto& list = o.components_;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     for (auto& up : o.owned_)
@@ -193,30 +199,21 @@ void World::keepAcrossLoads(GameObject* o) {
 }
 
 void World::freeDestroyed() {
-    // Drop dead components from the step list before their storage goes.
-    bool anyDead = false;
-    for (Component* c : components_)
-        if (!c->alive()) {
-            anyDead = true;
-            break;
-        }
-    if (anyDead)
-        for (auto* list : {&components_, &updateSteps_, &fixedUpdateSteps_, &lateUpdateSteps_})
+    // Drop dead components from the step lists before their storage goes.
+    if (componentsDestroyed_ > 0)
+        for (auto* list :
+             {&components_, &updateSteps_, &fixedUpdateSteps_, &lateUpdateSteps_, &awaitingStart_})
             list->erase(std::remove_if(list->begin(), list->end(),
                                        [](Component* c) { return !c->alive(); }),
                         list->end());
+    componentsDestroyed_ = 0;
     componentGraveyard_.clear();
-    bool deadObjects = false;
-    for (const auto& o : objects_)
-        if (!o->alive()) {
-            deadObjects = true;
-            break;
-        }
-    if (deadObjects)
+    if (objectsDestroyed_ > 0)
         objects_.erase(
             std::remove_if(objects_.begin(), objects_.end(),
                            [](const std::unique_ptr<GameObject>& o) { return !o->alive(); }),
             objects_.end());
+    objectsDestroyed_ = 0;
 }
 
 // ---- Look-ups ------------------------------------------------------------
@@ -232,7 +229,8 @@ static void unindex(auto& map, const std::string& key, GameObject* o) {
     auto it = map.find(key);
     if (it == map.end()) return;
     auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    // An object stands once under its name and once under its tag.
+    if (auto at = std::find(v.begin(), v.end(), o); at != v.end()) v.erase(at);
     if (v.empty()) map.erase(it);
 }
 
@@ -684,13 +682,17 @@ void World::step(double realSeconds) {
     time_ += dt;
 
     auto runStarts = [this] {
-        size_t n = components_.size();
+        // Components attached by a start-up step wait for the next pass, as they always have.
+        size_t n = awaitingStart_.size();
+        bool anyStarted = false;
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = awaitingStart_[i];
             if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            anyStarted = true;
             guarded(*c, "start", [&] { c->start(); });
         }
+        if (anyStarted) std::erase_if(awaitingStart_, [](Component* c) { return c->started_; });
     };
     auto runStep = [this](const std::vector<Component*>& list, const char* name,
                           void (Component::*fn)()) {
@@ -722,8 +724,9 @@ void World::step(double realSeconds) {
     runStep(updateSteps_, "update", &Component::update);
 
     runRoutines();
-    if (!delayedDestroys_.empty()) {
-        auto due = delayedDestroys_;
+    if (!delayedDestroys_.empty() && time_ + kTimeEpsilon >= nextDelayedDestroy_) {
+        // A teardown step may ask for more delayed destroys while these run.
+        auto due = std::move(delayedDestroys_);
         delayedDestroys_.clear();
         for (auto& d : due) {
             if (time_ + kTimeEpsilon >= d.at)
@@ -731,6 +734,9 @@ void World::step(double realSeconds) {
             else if (d.object)
                 delayedDestroys_.push_back(d);
         }
+        for (const DelayedDestroy& d : delayedDestroys_)
+            if (&d == &delayedDestroys_.front() || d.at < nextDelayedDestroy_)
+                nextDelayedDestroy_ = d.at;
     }
 
     for (size_t i = 0; i < serviceOrder_.size(); ++i)

@@ -305,6 +305,11 @@ private:
     std::vector<Component*> components_;
     // The components whose types have each step, in the order they were attached.
     std::vector<Component*> updateSteps_, fixedUpdateSteps_, lateUpdateSteps_;
+    // The components not started yet, in the order they were attached: a frame's start-up
+    // steps look only at these, not at every component of the scene.
+    std::vector<Component*> awaitingStart_;
+    // Destroyed since storage was last freed; without any, the end of the frame skips its sweep.
+    size_t componentsDestroyed_ = 0, objectsDestroyed_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
@@ -313,6 +318,8 @@ private:
         double at;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
+    // The earliest time in delayedDestroys_, so a frame with none due looks at none.
+    double nextDelayedDestroy_ = 0;
 
     struct Hash {
         using is_transparent = void;
