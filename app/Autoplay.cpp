@@ -12,11 +12,11 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChooseWeapon2.h"
 #include "game/menus/GunInfo.h"
 #include "game/menus/GunOwnership.h"
 #include "game/menus/sceneChanger.h"
-#include "game/settings/PrefKeys.h"
 
 namespace app {
 

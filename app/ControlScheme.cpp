@@ -8,8 +8,8 @@
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 #include "game/settings/SettingsManager.h"
 #include "game/stage/ButtonManager.h"
 

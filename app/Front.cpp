@@ -17,7 +17,7 @@
 #include "engine/desktop/SoundBackend.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #endif
 
 namespace app {

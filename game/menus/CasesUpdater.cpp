@@ -3,7 +3,7 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void CasesUpdater::registerType(engine::TypeBuilder<CasesUpdater>& t) {
     t.field("cases", &CasesUpdater::cases);

@@ -5,9 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChallangeGenerator.h"
 #include "game/menus/LevelLoader.h"
-#include "game/settings/PrefKeys.h"
 
 void ChooseScene::registerType(engine::TypeBuilder<ChooseScene>& t) {
     t.field("sceneToOpen", &ChooseScene::sceneToOpen);

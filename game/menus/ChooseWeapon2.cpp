@@ -6,9 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChooseScene.h"
 #include "game/menus/GunOwnership.h"
-#include "game/settings/PrefKeys.h"
 
 void ChooseWeapon2::registerType(engine::TypeBuilder<ChooseWeapon2>& t) {
     t.field("gunName", &ChooseWeapon2::gunName);

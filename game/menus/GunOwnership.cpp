@@ -5,9 +5,9 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/OnlineLookup.h"
-#include "game/settings/PrefKeys.h"
 
 namespace gunshop {
 

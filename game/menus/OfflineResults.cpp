@@ -4,7 +4,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void OfflineResults::registerType(engine::TypeBuilder<OfflineResults>& t) {
     t.field("offlineResults", &OfflineResults::offlineResults);

@@ -4,7 +4,7 @@
 
 #include "engine/core/TextFormat.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void ProfileSummary::registerType(engine::TypeBuilder<ProfileSummary>& t) {
     t.field("levelText", &ProfileSummary::levelText);

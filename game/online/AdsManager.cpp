@@ -3,10 +3,10 @@
 
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/online/KeptInstance.h"
 #include "game/online/SaveSyncService.h"
 #include "game/online/ServiceIdentities.h"
-#include "game/settings/PrefKeys.h"
 
 void AdsManager::registerType(engine::TypeBuilder<AdsManager>& t) {
     t.field("googlePlayId", &AdsManager::googlePlayId);

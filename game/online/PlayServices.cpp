@@ -4,12 +4,12 @@
 #include "engine/device/Device.h"
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/OfflineResults.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/KeptInstance.h"
 #include "game/online/LeaderboardScore.h"
 #include "game/online/ServiceIdentities.h"
-#include "game/settings/PrefKeys.h"
 
 void PlayServices::registerType(engine::TypeBuilder<PlayServices>& t) {
     t.field("playerScore", &PlayServices::playerScore);

@@ -2,8 +2,8 @@
 #include "game/online/ProgressMerge.h"
 
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/online/CloudVariables.h"
-#include "game/settings/PrefKeys.h"
 
 namespace cloud {
 

@@ -3,10 +3,10 @@
 
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/LeaderboardScore.h"
 #include "game/online/ProgressMerge.h"
-#include "game/settings/PrefKeys.h"
 
 engine::Ref<SaveSyncService> SaveSyncService::instance;
 

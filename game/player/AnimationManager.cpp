@@ -5,9 +5,9 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
 #include "game/player/Movement.h"
-#include "game/settings/PrefKeys.h"
 #include "game/stage/ButtonManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"

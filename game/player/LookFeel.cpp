@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/prefs/PreferenceStore.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 LookFeel LookFeel::stored(const engine::PreferenceStore& p) {
     LookFeel f;

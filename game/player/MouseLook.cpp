@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/EventSystem.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/GameManager.h"
 
 void MouseLook::registerType(engine::TypeBuilder<MouseLook>& t) {

@@ -8,7 +8,7 @@
 #include "engine/online/CloudSave.h"
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 int Autodetect::CloudGameStarts(engine::World& world) {
     auto* online = world.service<engine::OnlineServices>();

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 namespace engine {
 class Input;

@@ -9,8 +9,8 @@
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Image.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/settings/ButtonsPosManager.h"
-#include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 class ButtonPlacementManager : public engine::Component {
 public:

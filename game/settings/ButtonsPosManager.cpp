@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/settings/ButtonPlacementManager.h"
-#include "game/settings/PrefKeys.h"
 
 namespace {
 // Layer of the avatars that a tap selects.

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/HudCues.h"
 
 void ComfortOptions::registerType(engine::TypeBuilder<ComfortOptions>& t) {

@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 
 void ControlOptions::registerType(engine::TypeBuilder<ControlOptions>& t) {
     t.field("lookPage", &ControlOptions::lookPage);

@@ -2,7 +2,7 @@
 #include "game/settings/InitData.h"
 
 #include "engine/prefs/PrefsService.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void InitData::start() {
     engine::World& w = world();

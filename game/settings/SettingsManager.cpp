@@ -7,8 +7,8 @@
 #include "engine/device/Device.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
 

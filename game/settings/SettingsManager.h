@@ -7,7 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 class SettingsManager : public engine::Component {
 public:

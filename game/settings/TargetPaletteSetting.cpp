@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "engine/render/TargetPalette.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void TargetPaletteSetting::registerType(engine::TypeBuilder<TargetPaletteSetting>& t) {
     t.field("label", &TargetPaletteSetting::label);

@@ -2,7 +2,7 @@
 #include "game/stage/ControlLayout.h"
 
 #include "engine/prefs/PreferenceStore.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/GameManager.h"
 
 using engine::GameObject;

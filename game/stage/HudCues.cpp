@@ -9,7 +9,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/ui/Widget.h"
 #include "game/common/Lookup.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/Timer.h"
 
 using engine::GameObject;

@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/StageGun.h"

@@ -6,9 +6,9 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/common/OptionalPartners.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/OfflineResults.h"
 #include "game/online/OnlineLookup.h"
-#include "game/settings/PrefKeys.h"
 
 using engine::GameObject;
 using partners::callIfPresent;

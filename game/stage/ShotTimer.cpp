@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 void ShotTimer::registerType(engine::TypeBuilder<ShotTimer>& t) {
     t.field("beepTime", &ShotTimer::beepTime);

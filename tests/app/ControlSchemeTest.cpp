@@ -6,8 +6,8 @@
 #include "app/ControlScheme.h"
 #include "engine/desktop/InputFeed.h"
 #include "engine/prefs/PrefsService.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/stage/LevelOneSupport.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChallangeGenerator.h"
-#include "game/settings/PrefKeys.h"
 #include "game/stage/ButtonManager.h"
 #include "tests/game/menus/MenuSupport.h"
 

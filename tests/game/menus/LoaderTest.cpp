@@ -4,9 +4,9 @@
 
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/MainMenuLoader.h"
-#include "game/settings/PrefKeys.h"
 #include "game/stage/ButtonManager.h"
 #include "tests/game/menus/MenuSupport.h"
 

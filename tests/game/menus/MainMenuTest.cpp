@@ -4,8 +4,8 @@
 
 #include "engine/device/Application.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/OfflineResults.h"
-#include "game/settings/PrefKeys.h"
 #include "game/stage/ButtonManager.h"
 #include "tests/game/menus/MenuSupport.h"
 

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChooseScene.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/sceneChanger.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/menus/MenuSupport.h"
 
 using namespace gametest;

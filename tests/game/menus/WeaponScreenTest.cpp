@@ -7,11 +7,11 @@
 #include "engine/online/GamesService.h"
 #include "engine/online/OnlineServices.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/menus/ChooseWeapon.h"
 #include "game/menus/ChooseWeapon2.h"
 #include "game/menus/GunInfo.h"
 #include "game/menus/TurnTable.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/menus/MenuSupport.h"
 
 using namespace gametest;

@@ -2,9 +2,9 @@
 // start-up push and pull, and the one kept instance.
 #include <gtest/gtest.h>
 
+#include "game/common/PrefKeys.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/SaveSyncService.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/online/FakeServices.h"
 

@@ -2,8 +2,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/StageFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Touch look on the right half: one tracked finger, the pitch limits, and no turn while time
 // stands.
 #include "engine/input/Input.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/StageFixture.h"
 
 namespace {

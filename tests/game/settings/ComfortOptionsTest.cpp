@@ -2,7 +2,7 @@
 // each change at once, and a reset clears them with every other key.
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {

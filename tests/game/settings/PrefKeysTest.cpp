@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/TargetPalette.h"
 #include "engine/ui/Text.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {

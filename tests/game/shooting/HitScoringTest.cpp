@@ -5,8 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/StageFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/HudCues.h"
 #include "game/stage/RisingText.h"
 #include "tests/game/StageFixture.h"

@@ -2,7 +2,7 @@
 // the splits and the fastest; hits, misses, accuracy and zones count what each shot struck;
 // the stage's best first shot is kept only when a run beats it.
 #include "engine/ui/Text.h"
-#include "game/settings/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/stage/ShotTimer.h"
 #include "tests/game/StageFixture.h"
 

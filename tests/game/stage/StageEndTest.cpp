@@ -4,8 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/Movement.h"
-#include "game/settings/PrefKeys.h"
 #include "tests/game/StageFixture.h"
 
 namespace {
