@@ -10,7 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/player/HandsParameters.h"
+#include "game/stage/HandsParameters.h"
 
 class PlayerController;
 class Movement;

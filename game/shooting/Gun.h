@@ -8,8 +8,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/player/HandsParameters.h"
 #include "game/shooting/GunObject.h"
+#include "game/stage/HandsParameters.h"
 #include "game/stage/StageGun.h"
 
 class Movement;

@@ -73,8 +73,10 @@ void ButtonManager::ReloadButton() {
 
 void ButtonManager::AimButton() {
     GameObject* hands = child(child(world().findNamed("Player"), "Fps Camera"), "FPS Hands prefab");
-    if (auto* anim = componentOf<engine::Animator>(hands))
-        anim->setBool("aim", !anim->getBool("aim"));
+    if (auto* anim = componentOf<engine::Animator>(hands)) {
+        engine::AnimatorParameterId aim = hands_.of(*anim).aim;
+        anim->setBool(aim, !anim->getBool(aim));
+    }
 }
 
 void ButtonManager::ShooterReady() {

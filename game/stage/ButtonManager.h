@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Registry.h"
+#include "game/stage/HandsParameters.h"
 
 class ButtonManager : public engine::Component {
 public:
@@ -41,4 +42,7 @@ public:
     void CloseInGameMenu();
     void ResumeGame();
     void InGameOptions();
+
+private:
+    HandsParameterCache hands_;
 };

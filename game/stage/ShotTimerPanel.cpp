@@ -49,7 +49,8 @@ std::string ShotTimerPanel::zoneList(const ShotTimer& t) {
 }
 
 void ShotTimerPanel::update() {
-    ShotTimer* t = ShotTimer::of(world());
+    if (!timer_) timer_ = ShotTimer::of(world());
+    ShotTimer* t = timer_.get();
     if (!t) return;
     float first = t->firstShot();
     if (firstShot_) firstShot_->text = seconds(first);

@@ -26,6 +26,8 @@ public:
     static std::string zoneList(const ShotTimer& t);
 
 private:
+    // The stage's shot timer, found once rather than every frame.
+    engine::Ref<ShotTimer> timer_;
     engine::Ref<engine::Text> firstShot_;
     engine::Ref<engine::Text> bestFirstShot_;
     engine::Ref<engine::Text> newBest_;

@@ -1,6 +1,6 @@
-// The parameters of the hands' animation controller that the gun and the
-// hands' own component set and read, as handles found by name once rather
-// than on every call.
+// The parameters of the hands' animation controller that every stage's hands
+// carry, which the aim button, the gun and the hands' own component set and
+// read, as handles found by name once rather than on every call.
 #pragma once
 
 #include "engine/anim/Animator.h"
