@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/core/Registry.h"
+#include "game/stage/ChallengeSeries.h"
 
-class ChallangeGenerator : public engine::Component {
+class ChallangeGenerator : public engine::Component, public ChallengeSeries {
 public:
     int startSceneNum = 0;
     int endSceneNum = 0;
@@ -18,7 +19,8 @@ public:
 
     static void registerType(engine::TypeBuilder<ChallangeGenerator>& t);
     void start() override;
-    void OpenNextStage();
+    void OpenNextStage() override;
+    int stageCount() const override { return numberOfStages; }
 
     const std::vector<int>& played() const { return playedScenes; }
     int drawn() const { return round; }

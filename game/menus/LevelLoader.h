@@ -7,8 +7,9 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/stage/LoadingScreen.h"
 
-class LevelLoader : public engine::Component {
+class LevelLoader : public engine::Component, public LoadingScreen {
 public:
     engine::Ref<engine::Slider> loadingSlider;
     engine::Ref<engine::Text> progressText;
@@ -17,7 +18,7 @@ public:
     void start() override;
 
     // Loads the scene of that name; the percentage may show fractions.
-    void LoadLevel(std::string levelName);
+    void LoadLevel(std::string levelName) override;
     // Loads the scene at that build index; the percentage shows whole numbers.
     void LoadLevelIndex(int index);
 

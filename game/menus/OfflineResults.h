@@ -6,14 +6,15 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
+#include "game/online/OfflineBoard.h"
 
-class OfflineResults : public engine::Component {
+class OfflineResults : public engine::Component, public OfflineBoard {
 public:
     engine::Ref<engine::GameObject> offlineResults;
     // Position i shows the stage scene "level " + (i + 1).
     std::vector<engine::Ref<engine::Text>> stageScoreTexts;
 
     static void registerType(engine::TypeBuilder<OfflineResults>& t);
-    void ShowOfflineResults();
-    void HideOfflineResults();
+    void ShowOfflineResults() override;
+    void HideOfflineResults() override;
 };

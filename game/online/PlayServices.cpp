@@ -5,10 +5,10 @@
 #include "engine/online/OnlineServices.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/PrefKeys.h"
-#include "game/menus/OfflineResults.h"
 #include "game/online/CloudVariables.h"
 #include "game/online/KeptInstance.h"
 #include "game/online/LeaderboardScore.h"
+#include "game/online/OfflineBoard.h"
 #include "game/online/ServiceIdentities.h"
 
 void PlayServices::registerType(engine::TypeBuilder<PlayServices>& t) {
@@ -57,9 +57,7 @@ void PlayServices::ShowLeaderBoard() {
         engine::online(w).games().showLeaderboards();
         return;
     }
-    engine::GameObject* o = w.findTagged("OfflineResults");
-    if (auto* results = o ? o->getComponent<OfflineResults>() : nullptr)
-        results->ShowOfflineResults();
+    if (OfflineBoard* results = OfflineBoard::of(w)) results->ShowOfflineResults();
 }
 
 RD_REGISTER_COMPONENT(PlayServices)

@@ -7,10 +7,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Joystick.h"
+#include "game/stage/StageMovement.h"
 
 class PlayerController;
 
-class Movement : public engine::Component {
+class Movement : public engine::Component, public StageMovement {
 public:
     float gravity = -9.81f;
     float groundDistance = 0.2f;
@@ -31,4 +32,8 @@ public:
     static void registerType(engine::TypeBuilder<Movement>& t);
     void start() override;
     void update() override;
+
+    void setCanMove(bool on) override { canMove = on; }
+    float walkingSpreadFactor() const override { return movementSpreadMultiplier; }
+    void setWalkingSpreadFactor(float f) override { movementSpreadMultiplier = f; }
 };

@@ -6,7 +6,6 @@
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
 #include "game/common/PrefKeys.h"
-#include "game/player/Movement.h"
 #include "game/stage/ControlLayout.h"
 #include "game/stage/HudWriter.h"
 #include "game/stage/PlayerController.h"
@@ -128,7 +127,7 @@ void GameManager::GetChoosedGun(const std::string& gunName) {
 }
 
 void GameManager::EarlyStart() {
-    if (movement) movement->canMove = false;
+    if (movement) movement->setCanMove(false);
     GameObject* faul = child(HUD.get(), "FaulMessage");
     if (faul) {
         faul->setActive(true);

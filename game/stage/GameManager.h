@@ -6,16 +6,17 @@
 #include <string>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/stage/StageMovement.h"
 
 namespace engine {
 class PreferenceStore;
 }
 class PlayerController;
 class Timer;
-class Movement;
 
 class GameManager : public engine::Component {
 public:
@@ -26,7 +27,7 @@ public:
     engine::Ref<engine::GameObject> guns;
     engine::Ref<PlayerController> playerController;
     engine::Ref<Timer> timer;
-    engine::Ref<Movement> movement;
+    engine::InterfaceRef<StageMovement> movement;
     engine::Ref<engine::GameObject> activeGun;
     engine::Ref<engine::Text> gameScore;
     engine::Ref<engine::Text> LevelHudText;

@@ -5,13 +5,12 @@
 #include "engine/device/Application.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/common/OptionalPartners.h"
 #include "game/common/PrefKeys.h"
-#include "game/menus/OfflineResults.h"
+#include "game/online/OfflineBoard.h"
 #include "game/online/OnlineLookup.h"
+#include "game/stage/LoadingScreen.h"
 
 using engine::GameObject;
-using partners::callIfPresent;
 
 namespace {
 GameObject* uiChild(engine::World& w, const char* name) {
@@ -25,7 +24,7 @@ void show(GameObject* o, bool on) {
 void MenuNavigation::newGame() {
     engine::PreferenceStore& prefs = engine::prefs(w_);
     if (prefs.get(pref::GameStartsNumber) < 1) {
-        partners::openTutorial(w_);
+        if (LoadingScreen* loader = LoadingScreen::of(w_)) loader->LoadLevel("Tutorial");
         return;
     }
     prefs.set(pref::isChallange, 1);
@@ -36,7 +35,7 @@ void MenuNavigation::newGame() {
 void MenuNavigation::chooseStage() {
     engine::PreferenceStore& prefs = engine::prefs(w_);
     if (prefs.get(pref::GameStartsNumber) < 1) {
-        partners::openTutorial(w_);
+        if (LoadingScreen* loader = LoadingScreen::of(w_)) loader->LoadLevel("Tutorial");
         return;
     }
     if (prefs.get(pref::isChallange) == 1)
@@ -60,13 +59,11 @@ void MenuNavigation::exitGame() {
 }
 
 void MenuNavigation::showOfflineResults() {
-    if (auto* r = lookup::componentOf<OfflineResults>(w_.findTagged("OfflineResults")))
-        r->ShowOfflineResults();
+    if (OfflineBoard* r = OfflineBoard::of(w_)) r->ShowOfflineResults();
 }
 
 void MenuNavigation::hideOfflineResults() {
-    if (auto* r = lookup::componentOf<OfflineResults>(w_.findTagged("OfflineResults")))
-        r->HideOfflineResults();
+    if (OfflineBoard* r = OfflineBoard::of(w_)) r->HideOfflineResults();
 }
 
 void MenuNavigation::showLeaderBoard() {

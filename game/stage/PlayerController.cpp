@@ -8,7 +8,6 @@
 #include "game/common/Lookup.h"
 #include "game/common/PrefKeys.h"
 #include "game/online/OnlineLookup.h"
-#include "game/settings/ShowHint.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerVolume.h"
 #include "game/stage/Timer.h"
@@ -110,7 +109,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (endRunButton) endRunButton->setActive(true);
     }
     if (volume.compareTag("Tutorial"))
-        if (auto* hints = volume.getComponent<ShowHint>()) hints->ShowTutorial();
+        if (auto* hints = volume.getComponent<PlayerVolume>()) hints->playerEntered();
     if (volume.compareTag("Popper"))
         if (auto* pop = volume.getComponent<PlayerVolume>()) pop->playerEntered();
 }

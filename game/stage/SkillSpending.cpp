@@ -6,9 +6,9 @@
 #include "game/common/Lookup.h"
 #include "game/common/PrefKeys.h"
 #include "game/online/OnlineLookup.h"
-#include "game/player/Movement.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageMovement.h"
 
 SkillSpending::SkillSpending(engine::World& w)
     : w_(w), profile_(lookup::componentOf<PlayerController>(w.findNamed("Player"))) {}
@@ -24,10 +24,11 @@ void SkillSpending::aim() {
     // The gain shrinks as the level grows.
     float a = p.aimAbility / static_cast<float>(p.level) / -400.0f;
     p.playerSpread += a;
-    Movement* m = p.getComponent<Movement>();
-    if (m) m->movementSpreadMultiplier += a;
     if (p.playerSpread < 0) p.playerSpread = 0;
-    if (m && m->movementSpreadMultiplier < 0) m->movementSpreadMultiplier = 0;
+    if (auto* m = p.getComponent<StageMovement>()) {
+        float f = m->walkingSpreadFactor() + a;
+        m->setWalkingSpreadFactor(f < 0 ? 0 : f);
+    }
     prefs.set(pref::PlayerSpread, p.playerSpread);
     prefs.set(pref::AimAbility, p.aimAbility);
     if (SaveSyncService* s = online::cloudSave(w_)) s->UpdateAimAb(p.aimAbility);

@@ -6,14 +6,13 @@
 #include "engine/prefs/PrefsService.h"
 #include "engine/ui/Text.h"
 #include "game/common/Lookup.h"
-#include "game/common/OptionalPartners.h"
 #include "game/common/PrefKeys.h"
-#include "game/menus/ChallangeGenerator.h"
 #include "game/online/OnlineLookup.h"
-#include "game/player/Movement.h"
+#include "game/stage/ChallengeSeries.h"
 #include "game/stage/MenuNavigation.h"
 #include "game/stage/ShotTimer.h"
 #include "game/stage/StageGun.h"
+#include "game/stage/StageMovement.h"
 #include "game/stage/StageResult.h"
 #include "game/stage/Timer.h"
 
@@ -51,7 +50,7 @@ void StageEnd::scorePanelNext() {
 
 void StageEnd::showStatsPanel() {
     show(uiChild(w_, "StatsPanel"), true);
-    if (Movement* m = componentOf<Movement>(w_.findNamed("Player"))) m->canMove = false;
+    if (auto* m = componentOf<StageMovement>(w_.findNamed("Player"))) m->setCanMove(false);
 }
 
 void StageEnd::statsPanelNext() {
@@ -60,11 +59,10 @@ void StageEnd::statsPanelNext() {
     StageResult(w_).countCases();
     if (prefs.get(pref::isChallange) != 0) {
         int n = prefs.get(pref::ActualLevel);
-        if (n < partners::numberOfStages(w_)) {
+        if (n < ChallengeSeries::stagesIn(w_)) {
             prefs.set(pref::ActualLevel, n + 1);
             if (AdsManager* ads = online::adsManager(w_)) ads->ShowStandardAdd();
-            if (auto* gen = componentOf<ChallangeGenerator>(w_.findTagged("ChallengeGenerator")))
-                gen->OpenNextStage();
+            if (ChallengeSeries* series = ChallengeSeries::of(w_)) series->OpenNextStage();
         } else {
             showChallengeScore();
         }

@@ -7,9 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/Lookup.h"
-#include "game/common/OptionalPartners.h"
 #include "game/common/PrefKeys.h"
 #include "game/online/OnlineLookup.h"
+#include "game/stage/ChallengeSeries.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
 #include "game/stage/StageGun.h"
@@ -47,7 +47,7 @@ void StageResult::record() {
         int n = prefs.get(pref::ActualLevel);
         prefs.set(pref::ScoreLevel(n), d);
         float total = 0;
-        int stages = partners::numberOfStages(w_);
+        int stages = ChallengeSeries::stagesIn(w_);
         for (int i = 1; i <= stages; ++i)
             total += prefs.get(pref::ScoreLevel(i));
         prefs.set(pref::ChallangeScore, total);
@@ -67,7 +67,7 @@ void StageResult::countCases() {
 
 void StageResult::clearSeries() {
     engine::PreferenceStore& prefs = engine::prefs(w_);
-    int stages = partners::numberOfStages(w_);
+    int stages = ChallengeSeries::stagesIn(w_);
     for (int i = 1; i <= stages; ++i)
         prefs.deleteKey(pref::ScoreLevel(i));
 }

@@ -3,9 +3,9 @@
 
 #include "engine/core/World.h"
 #include "game/common/Lookup.h"
-#include "game/player/Movement.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/PlayerController.h"
+#include "game/stage/StageMovement.h"
 #include "game/stage/Timer.h"
 
 using engine::Slider;
@@ -17,7 +17,7 @@ void StageWiring::findPartners() {
     engine::World& w = gm_.world();
     gm_.playerController = componentOf<PlayerController>(w.findTagged("Player"));
     gm_.timer = componentOf<Timer>(w.findNamed("StartPosition"));
-    gm_.movement = componentOf<Movement>(w.findNamed("Player"));
+    gm_.movement = componentOf<StageMovement>(w.findNamed("Player"));
     gm_.UI = w.findNamed("UI");
     gm_.HUD = child(gm_.UI.get(), "HUD");
     gm_.guns = w.findTagged("Guns");

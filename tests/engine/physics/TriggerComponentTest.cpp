@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(TriggerReports, AWalkingCharacterEntersAndLeavesOnceEach) {
-    // A disabled component is told too, as in Unity.
+    // A disabled component is told too, so a volume switched back on already knows who is inside.
     auto* log = zone->addComponent<TriggerLog>();
     log->setEnabled(false);
     CharacterController* cc = walker({0, 0.1f, 0});
