@@ -207,6 +207,20 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // A field that scenes and the driver may read but never write, because the component
+    // alone decides it (which copy of a service is the one kept); a write is refused with why.
+    template <class M>
+    TypeBuilder& readOnly(std::string name, M (T::*getter)() const, std::string why) {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<std::decay_t<M>>::typeName();
+        f.set = [why](Object&, const Value&, ResolveContext&) { return "read only: " + why; };
+        f.get = [getter](Object& self, ResolveContext& ctx) {
+            return FieldTraits<std::decay_t<M>>::write((static_cast<T&>(self).*getter)(), ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
 
     // A check of values that are each fine alone but not together (a range
     // that holds fewer entries than asked for); answers what is wrong, empty when all is well.

@@ -11,6 +11,8 @@
 engine::Ref<SaveSyncService> SaveSyncService::instance;
 
 void SaveSyncService::registerType(engine::TypeBuilder<SaveSyncService>& t) {
+    t.readOnly("instance", &SaveSyncService::keptHere,
+               "the first service to wake is kept, and every later copy goes");
     t.op("UpdateCases", &SaveSyncService::UpdateCases);
     t.op("UpdateXP", &SaveSyncService::UpdateXP);
     t.op("UpdateSkillPoints", &SaveSyncService::UpdateSkillPoints);
@@ -25,6 +27,12 @@ void SaveSyncService::registerType(engine::TypeBuilder<SaveSyncService>& t) {
     t.op("SaveSyncInitializeComplete", &SaveSyncService::SaveSyncInitializeComplete);
     t.op("SentScoreToLeaderboard", &SaveSyncService::SentScoreToLeaderboard);
     t.op("ShowLeaderBoard", &SaveSyncService::ShowLeaderBoard);
+}
+
+engine::Ref<SaveSyncService> SaveSyncService::keptHere() const {
+    SaveSyncService* kept = instance.get();
+    // A service kept by another world of the same process is none of this world's.
+    return kept && &kept->world() == &world() ? kept : nullptr;
 }
 
 SaveSyncService* SaveSyncService::on(engine::World& world, const char* tag) {

@@ -45,6 +45,8 @@ public:
     static void registerType(engine::TypeBuilder<SaveSyncService>& t);
 
 private:
+    // The kept instance as this world sees it: what scenes and the driver read as "instance".
+    engine::Ref<SaveSyncService> keptHere() const;
     // Whether the write reached the record; signed out it marks the store instead.
     bool signedInOrMark();
     bool duplicate_ = false;

@@ -2,11 +2,15 @@
 // after the last the game runs again and the volume teaches nothing more.
 #include "game/settings/ShowHint.h"
 
+#include <limits>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 void ShowHint::registerType(engine::TypeBuilder<ShowHint>& t) {
     t.field("hint", &ShowHint::hint);
+    t.field("viewedHint", &ShowHint::viewedHint, {0, std::numeric_limits<int>::max()});
+    t.field("active", &ShowHint::active);
     t.op("ShowTutorial", &ShowHint::ShowTutorial);
 }
 
@@ -33,10 +37,14 @@ void ShowHint::update() {
     if (!active) return;
     const engine::Input* in = world().service<engine::Input>();
     if (!in || !pointerWentDown(*in)) return;
-    if (engine::GameObject* panel = hint[static_cast<size_t>(viewedHint)].get())
-        world().destroy(panel);
     active = false;
-    ++viewedHint;
+    // A scene or the driver may raise the flag past the last hint; no panel is up to take away
+    // then, and the tap only ends the lesson.
+    if (viewedHint < static_cast<int>(hint.size())) {
+        if (engine::GameObject* panel = hint[static_cast<size_t>(viewedHint)].get())
+            world().destroy(panel);
+        ++viewedHint;
+    }
     if (viewedHint < static_cast<int>(hint.size())) {
         ShowTutorial();
         return;

@@ -7,6 +7,7 @@
 #include "game/online/SaveSyncService.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/online/FakeServices.h"
+#include "tests/support/WorldContext.h"
 
 namespace {
 
@@ -289,6 +290,23 @@ TEST(SaveSyncInstance, ALaterCopyDestroysItselfAndTouchesNothing) {
     EXPECT_EQ(SaveSyncService::instance.get(), first);
     EXPECT_TRUE(calls->calls.empty()) << "no second initialisation, no second start-up sync";
     EXPECT_EQ(g.prefs().getInt("Cases"), 99);
+}
+
+// The driver and scenes reach fields by name, as the loader does: they may ask which copy is
+// kept, but a write would let a second copy live on or the kept one be dropped.
+TEST(SaveSyncInstance, TheKeptInstanceIsReadByNameAndAWriteIsRefused) {
+    GameWorld g;
+    gametest::installFakeServices(g.world(), false);
+    SaveSyncService* kept = launch(g);
+    g.load("Options");
+    const engine::FieldInfo* field = engine::typeOf<SaveSyncService>()->field("instance");
+    ASSERT_NE(field, nullptr);
+    testsupport::WorldContext ctx(g.world());
+    EXPECT_EQ(field->get(*kept, ctx).asString(), kept->gameObject().path());
+    std::string err = field->set(*kept, engine::Value(), ctx);
+    EXPECT_NE(err.find("read only"), std::string::npos) << err;
+    EXPECT_EQ(SaveSyncService::instance.get(), kept);
+    EXPECT_EQ(field->get(*kept, ctx).asString(), kept->gameObject().path());
 }
 
 TEST(SaveSyncLeaderboard, SubmitsTheRoundedTotalAndShowsItsBoardOnlySignedIn) {

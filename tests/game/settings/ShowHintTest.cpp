@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "game/settings/ShowHint.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/WorldContext.h"
 
 namespace {
 
@@ -94,6 +95,41 @@ TEST_F(ShowHintTest, ASingleHintEndsWithTheFirstTapAndAFingerCountsAsATap) {
     EXPECT_TRUE(gone(0));
     EXPECT_EQ(g.world().timeScale(), 1);
     EXPECT_FALSE(alive.get());
+}
+
+// Scenes and the driver reach where a lesson stands by name: they read it as it moves, a place
+// before the first hint is refused, and a flag raised past the last hint only ends the lesson at
+// the next tap instead of reaching for a panel that is not there.
+TEST_F(ShowHintTest, TheLessonsPlaceIsReachedByNameAndAFlagPastTheLastHintOnlyEndsIt) {
+    ShowHint* hints = volumeWith(2);
+    engine::Ref<ShowHint> alive = hints;
+    const engine::TypeInfo& type = *engine::typeOf<ShowHint>();
+    testsupport::WorldContext ctx(g.world());
+    auto get = [&](const char* name) { return type.field(name)->get(*hints, ctx); };
+    auto set = [&](const char* name, engine::Value v) {
+        return type.field(name)->set(*hints, v, ctx);
+    };
+    hints->ShowTutorial();
+    click();
+    EXPECT_EQ(get("viewedHint").asInt(), 1);
+    EXPECT_TRUE(get("active").asBool());
+    EXPECT_NE(set("viewedHint", engine::Value(-1)).find("expected a value from 0"),
+              std::string::npos);
+    EXPECT_EQ(get("viewedHint").asInt(), 1) << "the refused place left the lesson where it was";
+    click();
+    ASSERT_FALSE(alive.get());
+
+    ShowHint* skipped = volumeWith(1);
+    alive = skipped;
+    hints = skipped;
+    EXPECT_TRUE(set("viewedHint", engine::Value(1)).empty());
+    EXPECT_TRUE(set("active", engine::Value(true)).empty());
+    g.world().setTimeScale(0);
+    click();
+    EXPECT_FALSE(alive.get());
+    EXPECT_EQ(g.world().timeScale(), 1);
+    EXPECT_FALSE(shown(2)) << "the hint the flag skipped was never put up";
+    EXPECT_FALSE(gone(2));
 }
 
 TEST_F(ShowHintTest, AnEmptyListPausesNothing) {
