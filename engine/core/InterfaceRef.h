@@ -64,18 +64,7 @@ struct FieldTraits<InterfaceRef<I>> {
         return "a component reference needs a scene to look it up in";
     }
     static std::string read(const Value& v, InterfaceRef<I>& out, ResolveContext& ctx) {
-        if (v.isNull()) {
-            out = nullptr;
-            return {};
-        }
-        if (!v.isString()) return detail::describeMismatch("an object path or null", v);
-        std::string err;
-        GameObject* o = ctx.object(v.asString(), &err);
-        if (!o) return err;
-        I* c = o->getComponent<I>();
-        if (!c) return "object '" + v.asString() + "' has no " + typeName() + " component";
-        out = c;
-        return {};
+        return detail::readComponentPath<I>(v, out, ctx, typeName());
     }
     static Value write(const InterfaceRef<I>& r, ResolveContext& ctx) {
         Component* c = r.get() ? r.component() : nullptr;

@@ -516,6 +516,26 @@ struct FieldTraits<Ref<GameObject>> {
     }
 };
 
+namespace detail {
+// Reads a reference to the first component on an object that is a T, written as the object's
+// path: null clears it, and an object without one is refused naming typeName.
+template <class T, class R>
+std::string readComponentPath(const Value& v, R& out, ResolveContext& ctx, const char* typeName) {
+    if (v.isNull()) {
+        out = nullptr;
+        return {};
+    }
+    if (!v.isString()) return describeMismatch("an object path or null", v);
+    std::string err;
+    GameObject* o = ctx.object(v.asString(), &err);
+    if (!o) return err;
+    T* c = o->getComponent<T>();
+    if (!c) return "object '" + v.asString() + "' has no " + typeName + " component";
+    out = c;
+    return {};
+}
+}  // namespace detail
+
 // A reference to a component: written as the path of its object; the first
 // component of that type on the object is taken.
 template <class C>
@@ -528,18 +548,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         return "a component reference needs a scene to look it up in";
     }
     static std::string read(const Value& v, Ref<C>& out, ResolveContext& ctx) {
-        if (v.isNull()) {
-            out = nullptr;
-            return {};
-        }
-        if (!v.isString()) return detail::describeMismatch("an object path or null", v);
-        std::string err;
-        GameObject* o = ctx.object(v.asString(), &err);
-        if (!o) return err;
-        C* c = o->getComponent<C>();
-        if (!c) return "object '" + v.asString() + "' has no " + typeName() + " component";
-        out = c;
-        return {};
+        return detail::readComponentPath<C>(v, out, ctx, typeName());
     }
     static Value write(const Ref<C>& r, ResolveContext& ctx) {
         C* c = r.get();
