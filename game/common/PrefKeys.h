@@ -131,22 +131,4 @@ inline constexpr FloatKey HudScale{"HudScale"};
 // blindness, 2 safe for blue-yellow colour blindness. The first run writes none.
 inline constexpr IntKey TargetPalette{"TargetPalette"};
 
-// The names the keys built from parts had before they were typed; code not yet moved to the
-// typed calls still builds. New code uses Owned, BestScore, ScoreLevel, PosX and PosY.
-inline std::string owned(const std::string& gun) {
-    return Owned(gun).name;
-}
-inline std::string bestScore(const std::string& scene) {
-    return BestScore(scene).name;
-}
-inline std::string scoreLevel(int n) {
-    return ScoreLevel(n).name;
-}
-inline std::string posX(const char* control) {
-    return PosX(control).name;
-}
-inline std::string posY(const char* control) {
-    return PosY(control).name;
-}
-
 }  // namespace pref

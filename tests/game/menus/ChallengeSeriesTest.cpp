@@ -71,7 +71,7 @@ TEST(ChallengeSeries, ThreeDifferentStagesThenTheTotalThenTheMenu) {
             for (const std::string& l : takeLogLines(g, "RandomScene : "))
                 draws.push_back(l);
             EXPECT_EQ(g.prefs().getInt(pref::ActualLevel.name), stage);
-            g.prefs().setFloat(pref::scoreLevel(stage), static_cast<float>(stage));
+            g.prefs().set(pref::ScoreLevel(stage), static_cast<float>(stage));
             g.prefs().setFloat(pref::ChallangeScore.name, 6.0f);
             g.component<ButtonManager>("UI/HUD")->StatsPanelNext();
         }

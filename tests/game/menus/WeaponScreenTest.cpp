@@ -81,7 +81,7 @@ TEST(WeaponScreen, TheFreeGunIsClaimedByTheFirstPressAndChosenByTheSecond) {
     openWeaponScreen(g);
     g.prefs().setString(pref::SceneToOpen.name, "level 4");
     ASSERT_TRUE(g.tap("Guns/Mlock 19/Choose"));
-    EXPECT_EQ(g.prefs().getInt(pref::owned("Mlock 19")), 1);
+    EXPECT_EQ(g.prefs().get(pref::Owned("Mlock 19")), 1);
     EXPECT_EQ(g.prefs().getInt(pref::CloudSaveFailed.name), 1) << "signed out: uploaded later";
     EXPECT_FALSE(showing(g, "Table/Price"));
     EXPECT_FALSE(showing(g, "LoadUI/LoadingScreen")) << "claiming does not choose";
@@ -100,7 +100,7 @@ TEST(WeaponScreen, BuyingWithCasesEqualToThePriceLeavesNoneAndOpensTheStage) {
     ASSERT_TRUE(g.tap("Carousel/Prev"));
     ASSERT_TRUE(g.tap("Guns/1911/Choose"));
     EXPECT_EQ(g.prefs().getInt(pref::Cases.name), 0);
-    EXPECT_EQ(g.prefs().getInt(pref::owned("1911")), 1);
+    EXPECT_EQ(g.prefs().get(pref::Owned("1911")), 1);
     EXPECT_EQ(g.prefs().getString(pref::ChoosedGun.name), "1911");
     EXPECT_TRUE(showing(g, "LoadUI/LoadingScreen"));
     EXPECT_TRUE(framesUntilScene(g, "level 1"));
@@ -116,7 +116,7 @@ TEST(WeaponScreen, OneCaseShortBuysNothingAndKeepsTheGunOnDisplay) {
     g.frames(2);
     // The video offer comes from the advertisements, which this build does not have yet.
     EXPECT_EQ(g.prefs().getInt(pref::Cases.name), price - 1);
-    EXPECT_EQ(g.prefs().getInt(pref::owned("FeNa 57")), 0);
+    EXPECT_EQ(g.prefs().get(pref::Owned("FeNa 57")), 0);
     EXPECT_EQ(g.prefs().getString(pref::ChoosedGun.name), "Mlock 19");
     EXPECT_TRUE(showing(g, "Table/Price"));
     EXPECT_EQ(g.world().activeScene().name(), "ChooseWeapon");
@@ -125,7 +125,7 @@ TEST(WeaponScreen, OneCaseShortBuysNothingAndKeepsTheGunOnDisplay) {
 TEST(WeaponScreen, AnOwnedGunIsChosenWithoutPayingAndShowsNoPrice) {
     GameWorld g;
     startMainMenu(g);
-    g.prefs().setInt(pref::owned("CR 85"), 1);
+    g.prefs().set(pref::Owned("CR 85"), 1);
     g.prefs().setInt(pref::Cases.name, 500);
     g.prefs().setString(pref::SceneToOpen.name, "level 6");
     g.load("ChooseWeapon");
@@ -141,7 +141,7 @@ TEST(WeaponScreen, AnOwnedGunIsChosenWithoutPayingAndShowsNoPrice) {
 TEST(WeaponScreen, AfterTheRandomStageButtonTheDrawnStageLoadsDirectly) {
     GameWorld g;
     openWeaponScreen(g);
-    g.prefs().setInt(pref::owned("Mlock 19"), 1);
+    g.prefs().set(pref::Owned("Mlock 19"), 1);
     g.prefs().setInt(pref::RandomSingleScene.name, 9);
     g.prefs().setString(pref::SceneToOpen.name, "level 1");
     ASSERT_TRUE(g.tap("Guns/Mlock 19/Choose"));
@@ -212,7 +212,7 @@ struct OneGun {
     explicit OneGun(int price, int cases, bool owned = false) {
         startMainMenu(g);
         g.prefs().setInt(pref::Cases.name, cases);
-        if (owned) g.prefs().setInt(pref::owned("Predator"), 1);
+        if (owned) g.prefs().set(pref::Owned("Predator"), 1);
         g.prefs().setString(pref::SceneToOpen.name, "level 8");
         g.load("ChooseWeapon");
         engine::GameObject* o = g.world().createObject("OneGun");
@@ -243,7 +243,7 @@ TEST(OneGunButton, ShowsFreeOrThePriceAndHidesItWhenOwned) {
 TEST(OneGunButton, ClaimsAFreeGunFirstAndChoosesItNext) {
     OneGun t(0, 0);
     t.button->ChooseGun();
-    EXPECT_EQ(t.g.prefs().getInt(pref::owned("Predator")), 1);
+    EXPECT_EQ(t.g.prefs().get(pref::Owned("Predator")), 1);
     EXPECT_FALSE(t.label->gameObject().activeSelf());
     EXPECT_EQ(t.g.prefs().getString(pref::ChoosedGun.name), "Mlock 19");
     t.button->ChooseGun();
@@ -262,7 +262,7 @@ TEST(OneGunButton, BuysWithEnoughCasesAndOtherwiseStaysUnchosen) {
         OneGun t(120, c.cases);
         t.button->ChooseGun();
         EXPECT_EQ(t.g.prefs().getInt(pref::Cases.name), c.casesAfter);
-        EXPECT_EQ(t.g.prefs().getInt(pref::owned("Predator")), c.bought ? 1 : 0);
+        EXPECT_EQ(t.g.prefs().get(pref::Owned("Predator")), c.bought ? 1 : 0);
         EXPECT_EQ(t.g.prefs().getString(pref::ChoosedGun.name), c.bought ? "Predator" : "Mlock 19");
         EXPECT_EQ(showing(t.g, "LoadUI/LoadingScreen"), c.bought);
     }
