@@ -99,6 +99,9 @@ void SettingsManager::InGameSaveAndBack() {
 
 void SettingsManager::ButtonPlacementSetup() {
     SaveSensitivities();
+    // From the in-stage panel this leaves a paused stage for the menus: the editor and
+    // every stage after it run on game time again, as the way back to the menu does.
+    world().setTimeScale(1);
     world().loadScene("ButtonPlacementSettings");
 }
 

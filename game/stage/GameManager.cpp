@@ -71,6 +71,8 @@ GameManager* GameManager::of(engine::World& w) {
 }
 
 void GameManager::start() {
+    // A stage begins with its time running, whatever pause the screen before it was left in.
+    world().setTimeScale(1);
     engine::PreferenceStore& prefs = engine::prefs(world());
     keepChallengeGeneratorForSeries(prefs);
     applyAudioLevels(prefs);

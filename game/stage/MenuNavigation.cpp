@@ -74,6 +74,10 @@ void MenuNavigation::showLeaderBoard() {
 }
 
 void MenuNavigation::openInGameMenu() {
+    // A stage already standing still (its result panels, a hint, this menu or its options)
+    // is not paused over again: resuming from there would set its time running under
+    // panels that expect it stopped. Escape asks the same before it opens the menu.
+    if (w_.timeScale() == 0) return;
     show(uiChild(w_, "InGameMenu"), true);
     w_.setTimeScale(0);
 }

@@ -1,5 +1,7 @@
 // The stage's in-game menu: pausing, resuming, the in-stage options and the
 // way back to the main menu, tapped as a player would.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "game/stage/ButtonManager.h"
@@ -59,4 +61,57 @@ TEST(InGameMenu, ClosingHidesTheMenuAndUnpauses) {
     g.component<ButtonManager>("UI/HUD")->CloseInGameMenu();
     EXPECT_FALSE(showing(g, "UI/InGameMenu"));
     EXPECT_EQ(g.world().timeScale(), 1.0);
+}
+
+// A stage already standing still keeps standing still through the pause button: its result
+// panels, and the in-game menu or its options pressed for a second time. Resuming from a
+// menu opened over such a pause used to set the time running under the result panels.
+TEST(InGameMenu, ThePauseButtonOverAStoppedStageChangesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(GameWorld&)> stop;
+        const char* shown;   // what stays on screen
+        const char* hidden;  // what stays off it
+    };
+    const Case cases[] = {
+        {"the result panels",
+         [](GameWorld& g) {
+             startLevelOne(g);
+             auto* b = g.component<ButtonManager>("UI/HUD");
+             b->EndRound();
+             b->EnableScorePanel();
+         },
+         "UI/ScorePanel", "UI/InGameMenu"},
+        {"the in-game menu", [](GameWorld& g) { openMenu(g); }, "UI/InGameMenu", "UI/OptionPanel"},
+        {"the in-stage options",
+         [](GameWorld& g) {
+             openMenu(g);
+             ASSERT_TRUE(g.tap("UI/InGameMenu/Options"));
+         },
+         "UI/OptionPanel", "UI/InGameMenu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld g;
+        c.stop(g);
+        ASSERT_EQ(g.world().timeScale(), 0.0);
+        double t = g.world().time();
+        ASSERT_TRUE(g.tap("UI/HUD/PauseButton"));
+        EXPECT_TRUE(showing(g, c.shown));
+        EXPECT_FALSE(showing(g, c.hidden));
+        g.frames(30);
+        EXPECT_EQ(g.world().timeScale(), 0.0);
+        EXPECT_EQ(g.world().time(), t) << "no game time passes";
+    }
+}
+
+TEST(InGameMenu, ResumingAfterASecondPressRunsTheStageAgain) {
+    GameWorld g;
+    openMenu(g);
+    ASSERT_TRUE(g.tap("UI/HUD/PauseButton"));
+    ASSERT_TRUE(g.tap("UI/InGameMenu/Resume"));
+    EXPECT_EQ(g.world().timeScale(), 1.0);
+    double t = g.world().time();
+    g.frames(3);
+    EXPECT_GT(g.world().time(), t);
 }

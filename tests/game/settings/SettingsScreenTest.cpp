@@ -311,4 +311,26 @@ TEST_F(InStageOptionsTest, VolumesInTheStageReachTheStagesMixer) {
     EXPECT_NEAR(v, -60, 0.01f);
 }
 
+// The layout editor reached from a paused stage leaves that stage: the editor, the settings
+// screen after it and the next stage run on game time, and that stage's start signal comes.
+TEST_F(InStageOptionsTest, TheLayoutEditorFromAPausedStageLeavesGameTimeRunning) {
+    start();
+    openPanel();
+    g.tap("UI/OptionPanel/Tabs/ControllsTab");
+    ASSERT_TRUE(g.tap("UI/OptionPanel/ButtonsPanel/Controlls/ControlLayout"));
+    EXPECT_EQ(g.world().activeScene().name(), "ButtonPlacementSettings");
+    EXPECT_EQ(g.world().timeScale(), 1);
+    ASSERT_TRUE(g.tap("Back"));
+    EXPECT_EQ(g.world().activeScene().name(), "Options");
+    ASSERT_TRUE(g.tap("Settings/Back"));
+    EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
+    g.load("level 1");
+    g.frames(2);
+    gametest::placePlayer(g, gametest::kInStartArea);
+    g.frames(3);
+    ASSERT_TRUE(g.tap("UI/HUD/ShooterReady"));
+    g.seconds(10);
+    EXPECT_TRUE(g.component<Timer>("StartPosition")->started) << "the beep never came";
+}
+
 }  // namespace
