@@ -1,5 +1,10 @@
 // The weapon screen: browsing the guns, their table, claiming the free gun,
 // buying with cases, choosing, and the one-gun button.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/online/Backends.h"
@@ -136,6 +141,40 @@ TEST(WeaponScreen, AnOwnedGunIsChosenWithoutPayingAndShowsNoPrice) {
     EXPECT_EQ(g.prefs().getInt(pref::Cases.name), 500);
     EXPECT_EQ(g.prefs().getString(pref::ChoosedGun.name), "CR 85");
     EXPECT_TRUE(framesUntilScene(g, "level 6"));
+}
+
+// The texts of the table a player sees, with the objects beneath it.
+std::vector<std::string> shownTableTexts(GameWorld& g) {
+    std::vector<std::string> out;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* t = o.getComponent<engine::Text>()) out.push_back(t->text);
+        for (engine::Transform* c : o.transform().children())
+            walk(c->gameObject());
+    };
+    walk(*g.object("Table"));
+    return out;
+}
+
+// The price's label and its note go with the price: an owned gun shows no price row at all.
+TEST(WeaponScreen, ThePriceRowShowsWholeForAGunForSaleAndNotAtAllForAnOwnedOne) {
+    GameWorld g;
+    openWeaponScreen(g);
+    g.prefs().set(pref::Owned("FeNa 57"), 1);
+    const struct {
+        const char* gun;
+        bool forSale;
+    } cases[] = {{"FeNa 57", false}, {"CR 85", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gun);
+        browseTo(g, c.gun);
+        std::vector<std::string> texts = shownTableTexts(g);
+        auto has = [&](const std::string& t) { return std::ranges::count(texts, t) == 1; };
+        EXPECT_EQ(has("Price"), c.forSale);
+        EXPECT_EQ(has("price in cases"), c.forSale);
+        EXPECT_EQ(has(std::to_string(priceOf(g, c.gun))), c.forSale);
+        EXPECT_TRUE(has("Magazine")) << "the rest of the table stays";
+    }
 }
 
 TEST(WeaponScreen, AfterTheRandomStageButtonTheDrawnStageLoadsDirectly) {
