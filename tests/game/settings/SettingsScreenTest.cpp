@@ -1,10 +1,15 @@
 // The settings screen and the in-stage options panel: what a fresh store
 // shows, when each value is stored, automatic sights and the aim buttons,
 // the section tabs, the graphics levels and the reset.
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/device/Device.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 #include "game/player/MouseLook.h"
 #include "game/settings/SettingsManager.h"
@@ -16,6 +21,46 @@ namespace {
 const std::string kSound = "Settings/ButtonsPanel/Sound/";
 const std::string kControls = "Settings/ButtonsPanel/Controlls/";
 const std::string kGraphics = "Settings/ButtonsPanel/Graphics/";
+
+// The rectangles of the controls a finger can press under an object, with their paths.
+std::vector<std::pair<std::string, engine::ScreenRect>> controlsUnder(engine::GameObject& root) {
+    std::vector<std::pair<std::string, engine::ScreenRect>> out;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (o.getComponent<engine::Selectable>())
+            for (engine::Widget* w : o.getComponents<engine::Widget>())
+                if (w->rect().w > 0 && w->rect().h > 0) {
+                    out.emplace_back(o.path(), w->rect());
+                    break;
+                }
+        for (engine::Transform* c : o.transform().children())
+            walk(c->gameObject());
+    };
+    walk(root);
+    return out;
+}
+
+// The clear space between two rectangles: negative when they overlap.
+float gapBetween(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    float dx = std::max(a.x - (b.x + b.w), b.x - (a.x + a.w));
+    float dy = std::max(a.y - (b.y + b.h), b.y - (a.y + a.h));
+    return std::max(dx, dy);
+}
+
+// Every section of a settings panel keeps its controls apart, so a finger on a slider
+// does not land on the button beside it.
+void expectControlsStandClear(gametest::GameWorld& g, const std::string& panel) {
+    constexpr float kClear = 10;
+    for (const char* tab : {"SoundTab", "ControllsTab", "GraphicsTab"}) {
+        ASSERT_TRUE(g.tap(panel + "/Tabs/" + tab)) << tab;
+        auto controls = controlsUnder(*g.object(panel));
+        ASSERT_GT(controls.size(), 5u) << tab;
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_GE(gapBetween(controls[i].second, controls[j].second), kClear)
+                    << tab << ": " << controls[i].first << " and " << controls[j].first;
+    }
+}
 
 class SettingsScreenTest : public ::testing::Test {
 protected:
@@ -141,6 +186,11 @@ TEST_F(SettingsScreenTest, TabsShowOneSectionAtATime) {
     }
 }
 
+TEST_F(SettingsScreenTest, EachSectionsControlsStandClearOfEachOther) {
+    openOptions();
+    expectControlsStandClear(g, "Settings");
+}
+
 TEST_F(SettingsScreenTest, GraphicsButtonsSetTheirLevelAtOnceAndStoreNothing) {
     struct Case {
         const char* button;
@@ -246,6 +296,12 @@ TEST_F(InStageOptionsTest, PauseOptionsBackResumeWithAFinger) {
     EXPECT_FALSE(shown("UI/InGameMenu"));
     EXPECT_FALSE(shown("UI/OptionPanel"));
     EXPECT_EQ(g.world().timeScale(), 1);
+}
+
+TEST_F(InStageOptionsTest, EachSectionsControlsStandClearOfEachOtherAndOfBack) {
+    start();
+    openPanel();
+    expectControlsStandClear(g, "UI/OptionPanel");
 }
 
 TEST_F(InStageOptionsTest, BackAppliesTheLookSensitivityAtOnceAndStoresBoth) {
