@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
 #include "game/stage/ButtonManager.h"
 #include "tests/game/menus/MenuSupport.h"
 #include "tests/game/stage/LevelOneSupport.h"
@@ -96,7 +97,8 @@ TEST(InGameMenu, ThePauseButtonOverAStoppedStageChangesNothing) {
         c.stop(g);
         ASSERT_EQ(g.world().timeScale(), 0.0);
         double t = g.world().time();
-        ASSERT_TRUE(g.tap("UI/HUD/PauseButton"));
+        // Pressed where it is drawn; the menu's shade may take the press first.
+        g.tap("UI/HUD/PauseButton");
         EXPECT_TRUE(showing(g, c.shown));
         EXPECT_FALSE(showing(g, c.hidden));
         g.frames(30);
@@ -108,10 +110,39 @@ TEST(InGameMenu, ThePauseButtonOverAStoppedStageChangesNothing) {
 TEST(InGameMenu, ResumingAfterASecondPressRunsTheStageAgain) {
     GameWorld g;
     openMenu(g);
-    ASSERT_TRUE(g.tap("UI/HUD/PauseButton"));
+    g.tap("UI/HUD/PauseButton");  // under the menu's shade, or a press on a paused stage
     ASSERT_TRUE(g.tap("UI/InGameMenu/Resume"));
     EXPECT_EQ(g.world().timeScale(), 1.0);
     double t = g.world().time();
     g.frames(3);
     EXPECT_GT(g.world().time(), t);
+}
+
+// The stage's own buttons beside the in-game menu and its options are covered while the
+// stage is paused: a press on FIRE or R there used to fire or reload once play resumed.
+TEST(InGameMenu, TheStagesButtonsBesideTheMenuAndItsOptionsTakeNoPress) {
+    const struct {
+        const char* what;
+        bool options;
+    } cases[] = {{"the in-game menu", false}, {"the in-stage options", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld g;
+        armLevelOne(g);
+        const std::string mags = g.component<engine::Text>("UI/HUD/MagsText")->text;
+        ASSERT_TRUE(g.tap("UI/HUD/PauseButton"));
+        if (c.options) {
+            ASSERT_TRUE(g.tap("UI/InGameMenu/Options"));
+        }
+        for (const char* button : {"UI/HUD/Controlls/FireButtonR", "UI/HUD/Controlls/ReloadButtonR",
+                                   "UI/HUD/Controlls/FireButtonL", "UI/HUD/Controlls/ReloadButtonL"})
+            g.tap(button);
+        if (c.options) {
+            ASSERT_TRUE(g.tap("UI/OptionPanel/Back"));
+        }
+        ASSERT_TRUE(g.tap("UI/InGameMenu/Resume"));
+        g.seconds(3);
+        EXPECT_EQ(g.component<engine::Text>("UI/HUD/MagsText")->text, mags)
+            << "no shot and no reload after the pause";
+    }
 }
