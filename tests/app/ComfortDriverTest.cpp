@@ -18,8 +18,8 @@ TEST(ComfortDriverTest, CaptionsAndHudSizeSetInOneLaunchHoldInTheNext) {
     first.tap("Settings/ButtonsPanel/Sound/Captions");
     first.tap("Settings/Tabs/GraphicsTab");
     // A finger near the right end of the HUD size slider.
-    first.add(R"({"cmd": "touch", "touches": [{"id": 0, "phase": "began", "x": 806, "y": 160}]})");
-    first.add(R"({"cmd": "touch", "touches": [{"id": 0, "phase": "ended", "x": 806, "y": 160}]})");
+    first.add(R"({"cmd": "touch", "touches": [{"id": 0, "phase": "began", "x": 806, "y": 230}]})");
+    first.add(R"({"cmd": "touch", "touches": [{"id": 0, "phase": "ended", "x": 806, "y": 230}]})");
     first.frames(1);
     size_t size = first.pref("float", "HudScale");
     size_t captions = first.pref("int", "Captions");
