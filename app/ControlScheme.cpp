@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
+#include "game/settings/SchemeText.h"
 #include "game/settings/SettingsManager.h"
 #include "game/stage/ButtonManager.h"
 
@@ -114,6 +115,8 @@ void ControlScheme::readSettings(engine::World& w) {
         // Told once when the binding changes, not every paused frame.
         if (!problem.empty() && c != bound_[static_cast<size_t>(a.action)])
             w.log().warning("controls: " + problem);
+        // A key bound anew in the in-stage options: the texts name it.
+        if (c != bound_[static_cast<size_t>(a.action)]) applied_ = false;
         bound_[static_cast<size_t>(a.action)] = c;
     }
 }
@@ -129,8 +132,9 @@ void ControlScheme::captureCursor(Input& in, bool capture) {
     in.setCursorVisible(!capture);
 }
 
-void ControlScheme::showControls() {
+void ControlScheme::showControls(engine::World& w) {
     applied_ = true;
+    showSchemeTexts(w);
     bool touch = active_ == Scheme::Touch;
     // Only the group is switched: which of its buttons the player's layout
     // shows stays as the stage set it.
@@ -138,6 +142,17 @@ void ControlScheme::showControls() {
     if (pauseButton_) pauseButton_->setActive(touch);
     if (touch && joystick_ && walking_) joystick_->clearOverride();
     if (touch) walking_ = false;
+}
+
+void ControlScheme::showSchemeTexts(engine::World& w) {
+    TextControls controls = active_ == Scheme::MouseKeyboard ? TextControls::MouseKeys
+                            : active_ == Scheme::Gamepad     ? TextControls::Gamepad
+                                                             : TextControls::Touch;
+    // Hidden hints too: each is set before its volume shows it.
+    engine::PreferenceStore& prefs = engine::prefs(w);
+    w.forEachObject([&](GameObject& o) {
+        if (auto* t = o.getComponent<SchemeText>()) t->ShowFor(controls, prefs);
+    });
 }
 
 void ControlScheme::notePadUse(const Input& in) {
@@ -196,7 +211,7 @@ void ControlScheme::input(engine::World& w) {
         if (active_ == Scheme::Gamepad) walkMenu(w, *in);
         return;
     }
-    if (!applied_) showControls();
+    if (!applied_) showControls(w);
     // Escape opens the in-game menu and closes it again, whatever the
     // scheme: a keyboard beside a touch screen has it too.
     if (in->keyDown(keys::kEscape)) menuKey(w);

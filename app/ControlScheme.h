@@ -81,7 +81,9 @@ private:
     void findStage(engine::World& w);
     void readSettings(engine::World& w);
     void notePadUse(const engine::Input& in);
-    void showControls();
+    void showControls(engine::World& w);
+    // The stage's texts that speak of the controls, in the words of the scheme that plays.
+    void showSchemeTexts(engine::World& w);
     void menuKey(engine::World& w);
     void walk(engine::Vec2 v);
     void playKeys(engine::World& w, engine::Input& in);

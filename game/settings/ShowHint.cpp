@@ -25,9 +25,11 @@ void ShowHint::ShowTutorial() {
 }
 
 // Any finger or the left mouse button going down counts as the tap: a player
-// still holding the joystick taps with another finger.
+// still holding the joystick taps with another finger. A player with a gamepad
+// presses A, as the hint says.
 static bool pointerWentDown(const engine::Input& in) {
     if (in.mouseButtonDown(engine::kMouseLeft)) return true;
+    if (in.gamepadButtonDown(engine::GamepadButton::A)) return true;
     for (const engine::Touch& t : in.touches())
         if (t.phase == engine::TouchPhase::Began) return true;
     return false;

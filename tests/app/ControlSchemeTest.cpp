@@ -7,7 +7,9 @@
 #include "engine/desktop/InputFeed.h"
 #include "engine/prefs/PrefsService.h"
 #include "game/common/PrefKeys.h"
+#include "engine/ui/Text.h"
 #include "game/player/MouseLook.h"
+#include "game/settings/SchemeText.h"
 #include "tests/game/stage/LevelOneSupport.h"
 
 using namespace engine;
@@ -285,6 +287,69 @@ TEST(ControlScheme, StoredOptionsAimByTogglingHideTheDotAndChooseTouch) {
         g.frames(1);
         EXPECT_EQ(g.world().timeScale(), scale);
     }
+}
+
+// The tutorial's hints speak of the controls that play: the touch words, the mouse and
+// keys with the player's own keys, or the gamepad; a change of controls rewrites them,
+// the hints still hidden included.
+TEST(ControlScheme, TheTutorialsHintsNameTheControlsThatPlay) {
+    gametest::GameWorld g;
+    g.world().addService(std::make_unique<app::ControlScheme>());
+    Input* in = g.world().service<Input>();
+    InputFeed feed;
+    auto send = [&](const InputEvent& e) {
+        feed.handle(e, *in);
+        feed.endEvents(*in);
+        g.frames(1);
+    };
+    g.load("MainMenu5");
+    g.frames(1);
+    g.prefs().set(pref::BindForward, static_cast<int>('z'));
+    in->setMousePresent(true);
+    g.load("Tutorial");
+    g.frames(2);
+    auto text = [&](const char* path) { return g.component<Text>(path)->text; };
+    struct Case {
+        const char* controls;
+        const char* walk;  // the hint up at the start
+        const char* fire;  // a hint not up yet
+        const char* goOn;
+    };
+    const Case cases[] = {
+        {"mouse and keys", "Walk with Z A S D.", "Press LEFT MOUSE to shoot. The centre scores most.",
+         "Click to go on"},
+        {"gamepad", "Push the left stick to walk.",
+         "Pull the right trigger to shoot. The centre scores most.", "Press A to go on"},
+        {"touch", nullptr, "Tap FIRE to shoot. The centre scores most.", "Tap to go on"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.controls) == "gamepad") {
+            send(pad(InputEventKind::GamepadAdded));
+            send(pad(InputEventKind::GamepadAxis, static_cast<int>(GamepadAxis::LeftY), 1));
+        } else if (std::string(c.controls) == "touch") {
+            send(pad(InputEventKind::GamepadAxis, static_cast<int>(GamepadAxis::LeftY), 0));
+            InputEvent finger;
+            finger.kind = InputEventKind::TouchDown;
+            finger.id = 7;
+            finger.position = {900, 300};
+            send(finger);
+        }
+        // The finger that brings touch back also taps the first hint away.
+        if (c.walk) {
+            EXPECT_EQ(text("Hints/Walk"), c.walk) << c.controls;
+        }
+        EXPECT_EQ(text("Hints/Fire"), c.fire) << c.controls;
+        EXPECT_EQ(text("Hints/Fire/TapToGoOn"), c.goOn) << c.controls;
+    }
+}
+
+// Words that name a key put the bound key's name in; a name that is no action stays as written.
+TEST(ControlScheme, BoundKeysFillTheWordsAndUnknownNamesStay) {
+    gametest::GameWorld g;
+    g.prefs().set(pref::BindReload, static_cast<int>(keys::kSpace));
+    EXPECT_EQ(withBoundKeys("Press {Reload} or {Nothing}, then {Aim}{", g.prefs()),
+              "Press SPACE or {Nothing}, then RIGHT MOUSE{");
+    EXPECT_EQ(withBoundKeys("", g.prefs()), "");
 }
 
 }  // namespace

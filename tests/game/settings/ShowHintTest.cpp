@@ -97,6 +97,29 @@ TEST_F(ShowHintTest, ASingleHintEndsWithTheFirstTapAndAFingerCountsAsATap) {
     EXPECT_FALSE(alive.get());
 }
 
+// A player with a gamepad goes on with A, as the hint's own words tell them.
+TEST_F(ShowHintTest, TheGamepadsAButtonCountsAsATap) {
+    ShowHint* hints = volumeWith(2);
+    hints->ShowTutorial();
+    input().setGamepadConnected(true);
+    input().setGamepadButton(engine::GamepadButton::B, true);
+    g.frames(1);
+    EXPECT_TRUE(shown(0)) << "another button is no tap";
+    input().setGamepadButton(engine::GamepadButton::B, false);
+    input().setGamepadButton(engine::GamepadButton::A, true);
+    g.frames(1);
+    EXPECT_TRUE(gone(0));
+    EXPECT_TRUE(shown(1));
+    g.frames(3);
+    EXPECT_TRUE(shown(1)) << "A held down is one tap";
+    input().setGamepadButton(engine::GamepadButton::A, false);
+    g.frames(1);
+    input().setGamepadButton(engine::GamepadButton::A, true);
+    g.frames(1);
+    EXPECT_TRUE(gone(1));
+    EXPECT_EQ(g.world().timeScale(), 1);
+}
+
 // Scenes and the driver reach where a lesson stands by name: they read it as it moves, a place
 // before the first hint is refused, and a flag raised past the last hint only ends the lesson at
 // the next tap instead of reaching for a panel that is not there.
