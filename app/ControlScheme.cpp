@@ -12,6 +12,7 @@
 #include "game/player/MouseLook.h"
 #include "game/settings/SchemeText.h"
 #include "game/settings/SettingsManager.h"
+#include "game/settings/ShowHint.h"
 #include "game/stage/ButtonManager.h"
 
 namespace app {
@@ -292,7 +293,9 @@ void ControlScheme::playPad(engine::World& w, Input& in) {
         menuKey(w);
     if (!playing) {
         if (dot_) dot_->setActive(false);
-        walkMenu(w, in);
+        // A tutorial hint is no menu: its A only takes it away, and presses no
+        // button behind it (END STAGE at the last position's hint).
+        if (!hintShown(w)) walkMenu(w, in);
         return;
     }
     focus_.clear();
@@ -308,6 +311,12 @@ void ControlScheme::playPad(engine::World& w, Input& in) {
             click(endStage_);
     }
     showDot(w);
+}
+
+bool ControlScheme::hintShown(engine::World& w) const {
+    for (ShowHint* h : w.findComponents<ShowHint>())
+        if (h->showing()) return true;
+    return false;
 }
 
 void ControlScheme::walkMenu(engine::World& w, const Input& in) {

@@ -82,6 +82,8 @@ private:
     void readSettings(engine::World& w);
     void notePadUse(const engine::Input& in);
     void showControls(engine::World& w);
+    // Whether a tutorial hint waits for its tap.
+    bool hintShown(engine::World& w) const;
     // The stage's texts that speak of the controls, in the words of the scheme that plays.
     void showSchemeTexts(engine::World& w);
     void menuKey(engine::World& w);

@@ -352,4 +352,41 @@ TEST(ControlScheme, BoundKeysFillTheWordsAndUnknownNamesStay) {
     EXPECT_EQ(withBoundKeys("", g.prefs()), "");
 }
 
+// With a gamepad, the A that takes the start area's hint away presses nothing behind it; the
+// next A presses SHOOTER READY, as the hint says.
+TEST(ControlScheme, APadsATakesAHintAwayAndPressesNoButtonBehindIt) {
+    gametest::GameWorld g;
+    g.world().addService(std::make_unique<app::ControlScheme>());
+    Input* in = g.world().service<Input>();
+    InputFeed feed;
+    auto send = [&](const InputEvent& e) {
+        feed.handle(e, *in);
+        feed.endEvents(*in);
+        g.frames(2);
+    };
+    g.load("MainMenu5");
+    g.frames(1);
+    g.load("Tutorial");
+    g.frames(2);
+    const int a = static_cast<int>(GamepadButton::A);
+    send(pad(InputEventKind::GamepadAdded));
+    // The walking lesson's two hints, taken away with A.
+    for (int i = 0; i < 2; ++i) {
+        send(pad(InputEventKind::GamepadButtonDown, a));
+        send(pad(InputEventKind::GamepadButtonUp, a));
+    }
+    ASSERT_EQ(g.world().timeScale(), 1);
+    gametest::placePlayer(g, gametest::kInStartArea);
+    g.frames(3);
+    ASSERT_EQ(g.world().timeScale(), 0) << "the start area's hint is up";
+    ASSERT_TRUE(g.object("UI/HUD/ShooterReady")->activeInHierarchy());
+    send(pad(InputEventKind::GamepadButtonDown, a));
+    send(pad(InputEventKind::GamepadButtonUp, a));
+    EXPECT_EQ(g.world().timeScale(), 1) << "the hint is gone";
+    EXPECT_TRUE(g.object("UI/HUD/ShooterReady")->activeInHierarchy()) << "nothing was pressed";
+    send(pad(InputEventKind::GamepadButtonDown, a));
+    send(pad(InputEventKind::GamepadButtonUp, a));
+    EXPECT_FALSE(g.object("UI/HUD/ShooterReady")->activeInHierarchy()) << "the next A readies";
+}
+
 }  // namespace
