@@ -1,6 +1,8 @@
 // Mouse and keyboard on level 1: which scheme plays, and window events (as
 // the window reports them) reaching the stage's own handlers, with the touch
 // controls hidden meanwhile and back at the first real touch.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/ControlScheme.h"
@@ -289,25 +291,35 @@ TEST(ControlScheme, StoredOptionsAimByTogglingHideTheDotAndChooseTouch) {
     }
 }
 
+// The tutorial with the control scheme at work, and window events sent as the window sends them.
+class OnTheTutorial : public ::testing::Test {
+protected:
+    gametest::GameWorld g;
+    Input* in = g.world().service<Input>();
+    InputFeed feed;
+
+    // The menu's first run, what the store should hold besides, and the tutorial's start.
+    void start(const std::function<void(PreferenceStore&)>& store = {}) {
+        g.world().addService(std::make_unique<app::ControlScheme>());
+        g.load("MainMenu5");
+        g.frames(1);
+        if (store) store(g.prefs());
+        g.load("Tutorial");
+        g.frames(2);
+    }
+    void send(const InputEvent& e, int frames = 1) {
+        feed.handle(e, *in);
+        feed.endEvents(*in);
+        g.frames(frames);
+    }
+};
+
 // The tutorial's hints speak of the controls that play: the touch words, the mouse and
 // keys with the player's own keys, or the gamepad; a change of controls rewrites them,
 // the hints still hidden included.
-TEST(ControlScheme, TheTutorialsHintsNameTheControlsThatPlay) {
-    gametest::GameWorld g;
-    g.world().addService(std::make_unique<app::ControlScheme>());
-    Input* in = g.world().service<Input>();
-    InputFeed feed;
-    auto send = [&](const InputEvent& e) {
-        feed.handle(e, *in);
-        feed.endEvents(*in);
-        g.frames(1);
-    };
-    g.load("MainMenu5");
-    g.frames(1);
-    g.prefs().set(pref::BindForward, static_cast<int>('z'));
+TEST_F(OnTheTutorial, TheHintsNameTheControlsThatPlay) {
     in->setMousePresent(true);
-    g.load("Tutorial");
-    g.frames(2);
+    start([](PreferenceStore& p) { p.set(pref::BindForward, static_cast<int>('z')); });
     auto text = [&](const char* path) { return g.component<Text>(path)->text; };
     struct Case {
         const char* controls;
@@ -354,38 +366,26 @@ TEST(ControlScheme, BoundKeysFillTheWordsAndUnknownNamesStay) {
 
 // With a gamepad, the A that takes the start area's hint away presses nothing behind it; the
 // next A presses SHOOTER READY, as the hint says.
-TEST(ControlScheme, APadsATakesAHintAwayAndPressesNoButtonBehindIt) {
-    gametest::GameWorld g;
-    g.world().addService(std::make_unique<app::ControlScheme>());
-    Input* in = g.world().service<Input>();
-    InputFeed feed;
-    auto send = [&](const InputEvent& e) {
-        feed.handle(e, *in);
-        feed.endEvents(*in);
-        g.frames(2);
-    };
-    g.load("MainMenu5");
-    g.frames(1);
-    g.load("Tutorial");
-    g.frames(2);
+TEST_F(OnTheTutorial, APadsATakesAHintAwayAndPressesNoButtonBehindIt) {
+    start();
     const int a = static_cast<int>(GamepadButton::A);
-    send(pad(InputEventKind::GamepadAdded));
+    send(pad(InputEventKind::GamepadAdded), 2);
     // The walking lesson's two hints, taken away with A.
     for (int i = 0; i < 2; ++i) {
-        send(pad(InputEventKind::GamepadButtonDown, a));
-        send(pad(InputEventKind::GamepadButtonUp, a));
+        send(pad(InputEventKind::GamepadButtonDown, a), 2);
+        send(pad(InputEventKind::GamepadButtonUp, a), 2);
     }
     ASSERT_EQ(g.world().timeScale(), 1);
     gametest::placePlayer(g, gametest::kInStartArea);
     g.frames(3);
     ASSERT_EQ(g.world().timeScale(), 0) << "the start area's hint is up";
     ASSERT_TRUE(g.object("UI/HUD/ShooterReady")->activeInHierarchy());
-    send(pad(InputEventKind::GamepadButtonDown, a));
-    send(pad(InputEventKind::GamepadButtonUp, a));
+    send(pad(InputEventKind::GamepadButtonDown, a), 2);
+    send(pad(InputEventKind::GamepadButtonUp, a), 2);
     EXPECT_EQ(g.world().timeScale(), 1) << "the hint is gone";
     EXPECT_TRUE(g.object("UI/HUD/ShooterReady")->activeInHierarchy()) << "nothing was pressed";
-    send(pad(InputEventKind::GamepadButtonDown, a));
-    send(pad(InputEventKind::GamepadButtonUp, a));
+    send(pad(InputEventKind::GamepadButtonDown, a), 2);
+    send(pad(InputEventKind::GamepadButtonUp, a), 2);
     EXPECT_FALSE(g.object("UI/HUD/ShooterReady")->activeInHierarchy()) << "the next A readies";
 }
 
