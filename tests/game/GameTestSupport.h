@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Services.h"
 #include "engine/core/World.h"
@@ -58,9 +59,13 @@ public:
 
     // A press and release of the primary pointer at the centre of an element,
     // through the event system, as a finger would. Answers whether something was clicked.
-    bool tap(const std::string& path) {
+    bool tap(const std::string& path) { return !tapClicks(path).empty(); }
+
+    // The same press, answering the paths of what took the click (something else on top may).
+    std::vector<std::string> tapClicks(const std::string& path) {
+        std::vector<std::string> clicked;
         engine::GameObject* o = object(path);
-        if (!o) return false;
+        if (!o) return clicked;
         engine::ScreenRect rect;
         for (engine::Widget* w : o->getComponents<engine::Widget>())
             if (w->rect().w > 0) {
@@ -71,11 +76,17 @@ public:
         auto* events = world_->service<engine::EventSystem>();
         in->setMousePosition(rect.center());
         in->setMouseButton(engine::kMouseLeft, true);
+        auto note = [&] {
+            for (const engine::Ref<engine::GameObject>& c : events->clicksThisFrame())
+                // A click that loaded another scene leaves no object to name.
+                clicked.push_back(c ? c->path() : std::string("(gone with its scene)"));
+        };
         frames(1);
-        bool clicked = !events->clicksThisFrame().empty();
+        note();
         in->setMouseButton(engine::kMouseLeft, false);
         frames(1);
-        return clicked || !events->clicksThisFrame().empty();
+        note();
+        return clicked;
     }
 
 private:

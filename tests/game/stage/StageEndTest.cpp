@@ -1,11 +1,14 @@
 // The stage end through its buttons: the result against the best, the skill points, the
 // spent cases, the frozen time, and stages ended too early.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/common/PrefKeys.h"
 #include "game/player/Movement.h"
+#include "game/stage/ButtonManager.h"
 #include "tests/game/StageFixture.h"
 
 namespace {
@@ -91,6 +94,39 @@ TEST_F(StageEnd, TimeStandsFromEndRoundUntilTheStatsPanelIsConfirmed) {
     EXPECT_EQ(g.world().timeScale(), 1.0);
     EXPECT_EQ(g.prefs().getInt(pref::Cases.name), 55);
     EXPECT_EQ(g.prefs().getInt(pref::GameStartsNumber.name), 5);
+    g.frames(2);
+    EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
+}
+
+// The stage's own controls stay drawn beside the end panels while game time stands; a press
+// there used to reach them (R asked for a reload under the panels). The panels' buttons still work.
+TEST_F(StageEnd, TheStagesButtonsBesideTheEndPanelsTakeNoPressButThePanelsOwnDo) {
+    profile()->skillPoints = 1;
+    endStage();
+    auto* buttons = g.component<ButtonManager>("UI/HUD");
+    auto pressTheStagesButtons = [&](const char* panel, std::vector<std::string> controls) {
+        SCOPED_TRACE(panel);
+        profile()->canReload = true;
+        for (const std::string& b : controls)
+            for (const std::string& clicked : g.tapClicks("UI/HUD/" + b))
+                EXPECT_NE(clicked.rfind("UI/HUD", 0), 0u) << b << " let " << clicked << " take a press";
+        EXPECT_FALSE(buttons->reload) << "a reload was asked for";
+        EXPECT_TRUE(profile()->canReload);
+        EXPECT_FALSE(g.object("UI/InGameMenu")->activeSelf());
+        EXPECT_EQ(g.world().timeScale(), 0.0);
+    };
+    // The left FIRE's middle lies under the score panel's CONTINUE, which rightly takes it.
+    std::vector<std::string> controls = {"Controlls/FireButtonR", "Controlls/ReloadButtonR",
+                                         "Controlls/ReloadButtonL", "Controlls/LeftAim",
+                                         "Controlls/RightAim", "PauseButton"};
+    pressTheStagesButtons("the score panel", controls);
+    EXPECT_TRUE(g.object("UI/ScorePanel")->activeSelf());
+    ASSERT_TRUE(g.tap("UI/ScorePanel/Next"));
+    controls.push_back("Controlls/FireButtonL");
+    pressTheStagesButtons("the stats panel", controls);
+    EXPECT_TRUE(g.tap("UI/StatsPanel/Buttons/AimPlus"));
+    EXPECT_EQ(profile()->skillPoints, 0);
+    EXPECT_TRUE(g.tap("UI/StatsPanel/Next"));
     g.frames(2);
     EXPECT_EQ(g.world().activeScene().name(), "MainMenu5");
 }
