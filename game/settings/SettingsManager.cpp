@@ -72,6 +72,7 @@ void SettingsManager::ShowStoredValues() {
         }
         if (autoSighgts) autoSighgts->setIsOnWithoutNotify(true);
     }
+    ShowQuality();
 }
 
 void SettingsManager::SaveSensitivities() {
@@ -154,19 +155,39 @@ void SettingsManager::SetGameSoundVolume() {
     SetVolume(soundVolume, pref::GameSound);
 }
 
+namespace {
+// The graphics section's buttons and the engine quality level each one picks.
+struct QualityButton {
+    const char* name;
+    int level;
+};
+constexpr QualityButton kQualityButtons[] = {{"Low", 1}, {"Medium", 3}, {"High", 6}};
+}  // namespace
+
 // No key is written: the level lasts as long as the engine keeps it.
 void SettingsManager::SetQuality(int level) {
     if (auto* d = world().service<engine::Device>()) d->setQualityLevel(level, true);
+    ShowQuality();
+}
+
+// The button of the level in use is lit, so the player sees what is set; a level
+// none of the buttons picks (another one the engine has) lights none.
+void SettingsManager::ShowQuality() {
+    auto* d = world().service<engine::Device>();
+    GameObject* graphics = lookup::child(buttonsPanel.get(), "Graphics");
+    for (const QualityButton& b : kQualityButtons)
+        if (GameObject* lit = lookup::child(lookup::child(graphics, b.name), "Current"))
+            lit->setActive(d && d->qualityLevel() == b.level);
 }
 
 void SettingsManager::LowGraphics() {
-    SetQuality(1);
+    SetQuality(kQualityButtons[0].level);
 }
 void SettingsManager::MediuGraphics() {
-    SetQuality(3);
+    SetQuality(kQualityButtons[1].level);
 }
 void SettingsManager::HighGraphics() {
-    SetQuality(6);
+    SetQuality(kQualityButtons[2].level);
 }
 
 RD_REGISTER_COMPONENT(SettingsManager)

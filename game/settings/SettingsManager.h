@@ -48,4 +48,5 @@ private:
     void ShowSection(const char* name);
     void SetVolume(const engine::Ref<engine::Slider>& slider, const pref::FloatKey& key);
     void SetQuality(int level);
+    void ShowQuality();
 };

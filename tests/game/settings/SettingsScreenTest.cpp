@@ -209,6 +209,31 @@ TEST_F(SettingsScreenTest, GraphicsButtonsSetTheirLevelAtOnceAndStoreNothing) {
     EXPECT_EQ(g.prefs().entries().size(), keys);
 }
 
+// A player must see which level is set: its button is lit, on opening and after each pick,
+// and a level the buttons do not give lights none.
+TEST_F(SettingsScreenTest, TheGraphicsLevelInUseIsLitOnItsButtonAlone) {
+    auto* device = g.world().service<engine::Device>();
+    auto expectLit = [&](const char* lit) {
+        for (const char* b : {"Low", "Medium", "High"})
+            EXPECT_EQ(g.object(kGraphics + b + "/Current")->activeSelf(), std::string(b) == lit)
+                << b << " with level " << device->qualityLevel();
+    };
+    openOptions();
+    device->setQualityLevel(1, true);
+    g.load("Options");
+    g.frames(1);
+    ASSERT_TRUE(g.tap("Settings/Tabs/GraphicsTab"));
+    expectLit("Low");
+    for (const char* b : {"High", "Medium", "Low", "High"}) {
+        ASSERT_TRUE(g.tap(kGraphics + b)) << b;
+        expectLit(b);
+    }
+    device->setQualityLevel(2, true);  // "Simple", which no button gives
+    g.load("Options");
+    g.frames(1);
+    expectLit("");
+}
+
 TEST_F(SettingsScreenTest, ResetAsksFirstThenEmptiesTheStoreAndTheScreen) {
     openOptions();
     g.prefs().setFloat("MasterVolume", -25);
