@@ -181,7 +181,7 @@ void buildBoards(StandInState& s, World& w) {
         label(col, "OwnRank", {0, top - 48 - 34 * kTopRows - 10}, {colWidth, 36}, 24, kWhite,
               standingLine(l));
     }
-    Button* close = button(root, "Close", {0, -screen.y * 0.42f}, "Close");
+    Button* close = button(root, "Close", {0, -screen.y * 0.42f}, "CLOSE");
     close->onClick.addListener([&s] {
         if (s.boardScreen) s.boardScreen->closePressed = true;
     });
