@@ -8,8 +8,8 @@
 #include "app/ControlScheme.h"
 #include "engine/desktop/InputFeed.h"
 #include "engine/prefs/PrefsService.h"
-#include "game/common/PrefKeys.h"
 #include "engine/ui/Text.h"
+#include "game/common/PrefKeys.h"
 #include "game/player/MouseLook.h"
 #include "game/settings/SchemeText.h"
 #include "tests/game/stage/LevelOneSupport.h"
@@ -328,8 +328,8 @@ TEST_F(OnTheTutorial, TheHintsNameTheControlsThatPlay) {
         const char* goOn;
     };
     const Case cases[] = {
-        {"mouse and keys", "Walk with Z A S D.", "Press LEFT MOUSE to shoot. The centre scores most.",
-         "Click to go on"},
+        {"mouse and keys", "Walk with Z A S D.",
+         "Press LEFT MOUSE to shoot. The centre scores most.", "Click to go on"},
         {"gamepad", "Push the left stick to walk.",
          "Pull the right trigger to shoot. The centre scores most.", "Press A to go on"},
         {"touch", nullptr, "Tap FIRE to shoot. The centre scores most.", "Tap to go on"},

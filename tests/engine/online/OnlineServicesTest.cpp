@@ -215,7 +215,8 @@ TEST(OnlineLeaderboards, TheScreenListsTheTopTenWithTheOwnRankAndCloses) {
     EXPECT_EQ(w.text("LeaderboardScreen/Board 1/Row 1"), "1.  Rival 12   1200");
     EXPECT_EQ(w.find("LeaderboardScreen/Board 1/Row 11"), nullptr);
     EXPECT_EQ(w.text("LeaderboardScreen/Board 1/OwnRank"), "Your rank: 9 of 13   (450)");
-    EXPECT_EQ(w.text("LeaderboardScreen/Close/Caption"), "CLOSE") << "as the game's other panels say";
+    EXPECT_EQ(w.text("LeaderboardScreen/Close/Caption"), "CLOSE")
+        << "as the game's other panels say";
     w.tap("LeaderboardScreen/Close");
     w.frames(1);
     EXPECT_EQ(w.find("LeaderboardScreen"), nullptr);

@@ -134,8 +134,9 @@ TEST(InGameMenu, TheStagesButtonsBesideTheMenuAndItsOptionsTakeNoPress) {
         if (c.options) {
             ASSERT_TRUE(g.tap("UI/InGameMenu/Options"));
         }
-        for (const char* button : {"UI/HUD/Controlls/FireButtonR", "UI/HUD/Controlls/ReloadButtonR",
-                                   "UI/HUD/Controlls/FireButtonL", "UI/HUD/Controlls/ReloadButtonL"})
+        for (const char* button :
+             {"UI/HUD/Controlls/FireButtonR", "UI/HUD/Controlls/ReloadButtonR",
+              "UI/HUD/Controlls/FireButtonL", "UI/HUD/Controlls/ReloadButtonL"})
             g.tap(button);
         if (c.options) {
             ASSERT_TRUE(g.tap("UI/OptionPanel/Back"));

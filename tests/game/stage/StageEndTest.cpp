@@ -109,16 +109,17 @@ TEST_F(StageEnd, TheStagesButtonsBesideTheEndPanelsTakeNoPressButThePanelsOwnDo)
         profile()->canReload = true;
         for (const std::string& b : controls)
             for (const std::string& clicked : g.tapClicks("UI/HUD/" + b))
-                EXPECT_NE(clicked.rfind("UI/HUD", 0), 0u) << b << " let " << clicked << " take a press";
+                EXPECT_NE(clicked.rfind("UI/HUD", 0), 0u)
+                    << b << " let " << clicked << " take a press";
         EXPECT_FALSE(buttons->reload) << "a reload was asked for";
         EXPECT_TRUE(profile()->canReload);
         EXPECT_FALSE(g.object("UI/InGameMenu")->activeSelf());
         EXPECT_EQ(g.world().timeScale(), 0.0);
     };
     // The left FIRE's middle lies under the score panel's CONTINUE, which rightly takes it.
-    std::vector<std::string> controls = {"Controlls/FireButtonR", "Controlls/ReloadButtonR",
+    std::vector<std::string> controls = {"Controlls/FireButtonR",   "Controlls/ReloadButtonR",
                                          "Controlls/ReloadButtonL", "Controlls/LeftAim",
-                                         "Controlls/RightAim", "PauseButton"};
+                                         "Controlls/RightAim",      "PauseButton"};
     pressTheStagesButtons("the score panel", controls);
     EXPECT_TRUE(g.object("UI/ScorePanel")->activeSelf());
     ASSERT_TRUE(g.tap("UI/ScorePanel/Next"));
